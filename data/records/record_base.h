@@ -1,0 +1,69 @@
+#pragma once
+// What the record classes take from the data model's base: the capability table in
+// force, the count clamp with its trace line, the PABX character translation and the
+// formatting helpers the column texts share. One place, so that every record reaches
+// them alike.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <typeinfo>
+
+#include "data/cdata.h"
+#include "data/object_id.h"
+#include "data/edition_context.h"
+#include "data/properties.h"
+#include "data/records/record_strings.h"
+
+namespace records {
+
+// The capability table the records read at the moment they run.
+const Properties &Caps();
+// The width of an internal-number field: the low byte of m_iMsnIntLen.
+int MsnIntLen();
+
+// CData_Types::Range: value clamped to min..max, with its trace line.
+int RangeClamp(int value, int max, int min);
+// The active table's translation, in place on a copy of the block bytes.
+void PcToPabx(std::string &bytes);
+void PabxToPc(std::string &bytes);
+
+// printf into a std::string (column texts and key names).
+std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// The same object id with another port index (the three index bytes a, b, c keep their
+// places; b is the port).
+std::uint32_t WithPort(std::uint32_t id, int port);
+
+} // namespace records
+
+namespace records {
+
+// Slot 2 of a record: same class, same id and every compared field equal (Tie()).
+template <class Record>
+bool SameRecord(const Record &self, const CData &other)
+{
+    auto *that = dynamic_cast<const Record *>(&other);
+    return that && typeid(*that) == typeid(self) && self.GetId() == that->GetId() &&
+           self.Tie() == that->Tie();
+}
+
+// Slot 4 of a record: a new object with the name, the id and every field copied.
+template <class Record>
+std::unique_ptr<CData> CopyOf(const Record &self)
+{
+    return std::make_unique<Record>(self);
+}
+
+} // namespace records
+
+namespace records {
+
+// The non-empty texts joined by `separator`.
+std::string JoinNonEmpty(std::span<const std::string> texts, const char *separator);
+// Empties every later repeat of a member (only where the PABX has the signal-input
+// feature). 1.
+int ClearRepeated(std::span<std::string> members);
+
+} // namespace records
