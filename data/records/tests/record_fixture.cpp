@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "data/cdata_file_exram.h"
+#include "platform/text.h"
 
 namespace records::testing {
 
@@ -53,6 +54,36 @@ int Parse(CData &record, const Bytes &payload, int parameter)
 {
     Bytes copy = payload;
     return record.MoveBlock(0, copy, parameter);
+}
+
+void ExpectBlock(CData &record, const std::string &hex, CData &blank, const CData &expected, int parameter)
+{
+    const Bytes golden = Hex(hex);
+    const Bytes built = Build(record, 2, parameter);
+    std::unique_ptr<CData> again = blank.NewDeepCopy();
+    EXPECT_EQ(ToHex(built), ToHex(golden)) << "build of " << record.GetName();
+    EXPECT_EQ(Parse(blank, golden, parameter), static_cast<int>(golden.size())) << "parse into " << blank.GetName();
+    EXPECT_TRUE(blank == expected) << "parse of the golden block into " << blank.GetName();
+    EXPECT_EQ(Parse(*again, built, parameter), static_cast<int>(built.size()));
+    EXPECT_TRUE(*again == expected) << "parse of the built block";
+}
+
+void ExpectRefused(CData &target, const Bytes &block, std::size_t headBytes, int parameter)
+{
+    std::unique_ptr<CData> before = target.NewDeepCopy();
+    for (std::size_t i = 0; i < headBytes && i < block.size(); ++i) {
+        Bytes changed = block;
+        changed[i] ^= 0x40;
+        EXPECT_EQ(Parse(target, changed, parameter), 0) << "head byte " << i << " changed";
+    }
+    Bytes cut(block.begin(), block.end() - 1);
+    EXPECT_EQ(Parse(target, cut, parameter), 0) << "block cut short";
+    EXPECT_TRUE(target == *before) << "a refused block changed the record";
+}
+
+std::string Cp(const char *utf8)
+{
+    return platform::utf8ToCp1252(utf8);
 }
 
 Caps::Caps(const std::function<void(Properties &)> &tweak, int version)

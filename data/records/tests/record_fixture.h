@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "data/cdata.h"
 #include "data/edition_context.h"
 
@@ -24,6 +26,18 @@ std::string ToHex(const Bytes &bytes);
 Bytes Build(CData &record, int mode, int parameter = 0);
 // Parses `payload` into `record`; MoveBlock's answer.
 int Parse(CData &record, const Bytes &payload, int parameter = 0);
+
+// The golden-vector check of one record block, both ways: `record` builds `hex`
+// (mode 2, or `mode`), a parse of `hex` into `blank` answers its length and makes it
+// equal to `expected`, and a parse of the built block gives back `record`.
+void ExpectBlock(CData &record, const std::string &hex, CData &blank, const CData &expected,
+                 int parameter = 0);
+// A parse of `block` with any one head byte (0 .. headBytes-1) changed, and of `block`
+// cut short by one byte, answers 0 and leaves `target` as it was.
+void ExpectRefused(CData &target, const Bytes &block, std::size_t headBytes, int parameter = 0);
+
+// A UTF-8 text as the Windows-1252 bytes the data model keeps.
+std::string Cp(const char *utf8);
 
 // A capability table for one case: the defaults of row `derivat` (0, 1 or 2) with the
 // changes `tweak` makes, current while the object lives.
