@@ -1,9 +1,8 @@
 #include "protocol/layer_trace.h"
 
-#if PABX_HAVE_TRACELOG
 #include "data/tracelog/tracelog.h"
+
 #include <string>
-#endif
 
 namespace protocol {
 
@@ -12,32 +11,18 @@ namespace {
 // The program's trace log: one line per call, composed as the trace log's convention says.
 class TraceLogSink final : public LayerTrace {
 public:
-    void Line(std::string_view tag, std::string_view text) override
-    {
-#if PABX_HAVE_TRACELOG
-        TraceLine(std::string(tag).c_str(), text);
-#else
-        (void)tag;
-        (void)text;
-#endif
-    }
+    void Line(std::string_view tag, std::string_view text) override { TraceLine(std::string(tag).c_str(), text); }
 
 protected:
     void WriteHex(std::string_view tag, std::string_view text, std::span<const std::uint8_t> bytes) override
     {
-#if PABX_HAVE_TRACELOG
         if (LogTimeStamp() == 0)
-            return;
+            return; // tracing is off
         LogString(std::string(tag).c_str());
         LogString(": ");
         LogString(std::string(text).c_str());
         LogHex(bytes.data(), static_cast<int>(bytes.size()));
         LogString("\r\n");
-#else
-        (void)tag;
-        (void)text;
-        (void)bytes;
-#endif
     }
 };
 
