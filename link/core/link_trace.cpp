@@ -6,13 +6,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "link/core/machine_folder.h"
+#include "platform/folders.h"
 
 namespace pabxlink {
 
 std::string LinkTracePath()
 {
-    return MachineFolder() + "/vemu2.log";
+    return (platform::machineFolder() / "vemu2.log").string();
 }
 
 LinkTraceLog::LinkTraceLog(std::string path, std::string programName, const platform::Clock &clock)
