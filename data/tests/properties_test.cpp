@@ -6,6 +6,7 @@
 #include "data/edition_context.h"
 #include "data/edition_strings.h"
 #include "data/properties.h"
+#include "platform/registry.h"
 #include "trace_capture.h"
 
 namespace {
@@ -294,4 +295,35 @@ TEST(Properties, ConversionsFollowTheCurrentContextAtOnce)
         EXPECT_EQ(CData_Types::IsCharSetChar('@'), 1);
     }
     EXPECT_EQ(CData_Types::IsCharSetChar('@'), 0);
+}
+
+TEST(Properties, TheEnterpriseSwitchAndFactoryPinsAreMachineSettings)
+{
+    using platform::RegistryRoot;
+    using platform::RegistryValue;
+    auto strings = EditionStrings(Edition::Cfg, "DRAVO");
+    auto lookup = [strings](int id) -> std::optional<std::string> { return strings.at(id); };
+
+    EditionContext before;
+    before.DerivatLoad(MachineEditionSources(lookup));
+    EXPECT_EQ(before.edition.m_fEnterprise, 0);
+    EXPECT_EQ(before.edition.m_sFactoryPinAccess, "7593");
+
+    // A per-user value of the same name changes nothing.
+    ASSERT_TRUE(platform::registry::write(RegistryRoot::CurrentUser, EditionContext::kMachineKey, "Enterprise",
+                                          RegistryValue::number(1)));
+    EditionContext user;
+    user.DerivatLoad(MachineEditionSources(lookup));
+    EXPECT_EQ(user.edition.m_fEnterprise, 0);
+
+    ASSERT_TRUE(platform::registry::write(RegistryRoot::LocalMachine, EditionContext::kMachineKey, "Enterprise",
+                                          RegistryValue::number(1)));
+    ASSERT_TRUE(platform::registry::write(RegistryRoot::LocalMachine, EditionContext::kMachineKey,
+                                          "FactoryPinAccess", RegistryValue::string("1357")));
+    EditionContext machine;
+    machine.DerivatLoad(MachineEditionSources(lookup));
+    EXPECT_EQ(machine.edition.m_fEnterprise, 1);
+    EXPECT_EQ(machine.edition.m_sFactoryPinAccess, "1357");
+    machine.DerivatToProperties(0);
+    EXPECT_EQ(machine.props.m_fPinCheck, 0);
 }
