@@ -1,0 +1,70 @@
+#pragma once
+// Whole-file reads and atomic saves.
+//
+// A document or settings file is never written in place: saveFileAtomically writes
+// a temporary file in the same folder, checks every write, flushes it to the disk
+// and renames it over the old file, so a failed save leaves the old file whole.
+// The old file's permission bits are kept, and a document reached through a
+// symbolic link is saved to the link's target (the link stays a link).
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <sys/types.h>
+
+namespace platform {
+
+struct SaveOptions {
+    // Permission bits of a file that does not exist yet; empty: 0666 less the umask.
+    // An existing file keeps its own bits.
+    std::optional<mode_t> newFileMode;
+};
+
+// Replaces the file's contents with bytes. False, with a reason in *error when
+// given, if anything failed; the old file is then unchanged and no temporary
+// file is left behind.
+bool saveFileAtomically(const std::filesystem::path &path, std::string_view bytes,
+                        std::string *error = nullptr, const SaveOptions &options = {});
+
+enum class ReadStatus {
+    Ok,
+    Missing,  // no such file
+    TooLarge, // bigger than the limit; nothing read
+    Failed,   // any other error (a folder, no access, an I/O error)
+};
+
+struct FileContents {
+    ReadStatus status = ReadStatus::Failed;
+    std::string bytes;
+    std::string error; // why, when status is not Ok
+    bool ok() const { return status == ReadStatus::Ok; }
+};
+
+// Reads a whole regular file of at most limit bytes.
+FileContents readWholeFile(const std::filesystem::path &path, std::uint64_t limit);
+
+// Size of a regular file; empty when there is none.
+std::optional<std::uint64_t> fileSize(const std::filesystem::path &path);
+
+// Every write of saveFileAtomically goes through this function, with write(2)'s
+// contract: bytes written, or -1 with errno set. Tests put in one that fails.
+using WriteFunction = std::function<long(int fd, const char *data, std::size_t size)>;
+
+// Puts a write function in for as long as it lives (tests only; not thread-safe).
+class ScopedWriteFunction {
+public:
+    explicit ScopedWriteFunction(WriteFunction function);
+    ~ScopedWriteFunction();
+    ScopedWriteFunction(const ScopedWriteFunction &) = delete;
+    ScopedWriteFunction &operator=(const ScopedWriteFunction &) = delete;
+
+private:
+    WriteFunction m_previous;
+};
+
+} // namespace platform

@@ -1,0 +1,293 @@
+// The exchange against the real, unmodified libcapi20 over TCP, with messages
+// coded and decoded by the library's own capiutils.
+#include "sim/isdn/testing/capi_test_peer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+
+namespace sim::isdn {
+namespace {
+
+using testing::CmsgApplication;
+using testing::Received;
+
+// Answers every block with `repeat` copies of "echo:" + the block.
+class EchoPeer : public B3Peer {
+public:
+    int repeat = 1;
+    std::atomic<int> up{0}, down{0};
+    void callUp() override { ++up; }
+    void callDown() override { ++down; }
+    std::vector<Bytes> received(std::span<const std::uint8_t> message) override {
+        Bytes reply = {'e', 'c', 'h', 'o', ':'};
+        reply.insert(reply.end(), message.begin(), message.end());
+        return std::vector<Bytes>(repeat, reply);
+    }
+};
+
+Bytes layer3(const std::string &text) {
+    Bytes b(3 + text.size(), 0);
+    b[0] = 0x10;
+    std::copy(text.begin(), text.end(), b.begin() + 3);
+    return b;
+}
+
+ExchangeOptions fate(CallFate f) {
+    ExchangeOptions o;
+    o.fate = f;
+    return o;
+}
+
+ExchangeOptions wanting(const std::string &subaddress) {
+    ExchangeOptions o;
+    o.callingSubaddress = subaddress;
+    return o;
+}
+
+ExchangeOptions hangingUpAfter(int blocks) {
+    ExchangeOptions o;
+    o.hangUpAfterBlocks = blocks;
+    return o;
+}
+
+class ExchangeTest : public ::testing::Test {
+protected:
+    void start(ExchangeOptions options = {}) {
+        server = testing::startExchange(std::move(options), &peer);
+        ASSERT_TRUE(server);
+    }
+
+    Received expect(CmsgApplication &app, std::uint8_t command, std::uint8_t subcommand) {
+        auto r = app.next();
+        EXPECT_TRUE(r) << "nothing arrived, expected " << capi_cmd2str(command, subcommand);
+        if (!r) return {};
+        EXPECT_EQ(r->cmsg.Command, command) << capi_cmsg2str(&r->cmsg);
+        EXPECT_EQ(r->cmsg.Subcommand, subcommand) << capi_cmsg2str(&r->cmsg);
+        return *r;
+    }
+
+    void connectReq(CmsgApplication &app, const Bytes &callingSubaddress) {
+        _cmsg m;
+        capi_cmsg_header(&m, app.applId(), CAPI_CONNECT, CAPI_REQ, 100, 1);
+        m.CIPValue = 2;
+        unsigned char called[] = {3, 0x80, '5', '9'};
+        unsigned char calling[] = {4, 0x00, 0x80, '1', '1'};
+        Bytes sub = {std::uint8_t(callingSubaddress.size())};
+        sub.insert(sub.end(), callingSubaddress.begin(), callingSubaddress.end());
+        m.CalledPartyNumber = called;
+        m.CallingPartyNumber = calling;
+        m.CallingPartySubaddress = sub.data();
+        m.BProtocol = CAPI_COMPOSE;
+        ASSERT_EQ(app.put(m), 0u);
+    }
+
+    // Places a call and brings the B channel up; returns the NCCI.
+    std::uint32_t connect(CmsgApplication &app) {
+        connectReq(app, {0xA0, 0xD0, 'C', 'F'});
+        auto conf = expect(app, CAPI_CONNECT, CAPI_CONF);
+        EXPECT_EQ(conf.cmsg.Info, 0);
+        EXPECT_EQ(conf.cmsg.Messagenumber, 100);
+        auto active = expect(app, CAPI_CONNECT_ACTIVE, CAPI_IND);
+        EXPECT_EQ(active.cmsg.adr.adrPLCI, conf.cmsg.adr.adrPLCI);
+        app.answer(active.cmsg);
+        _cmsg b3;
+        capi_cmsg_header(&b3, app.applId(), CAPI_CONNECT_B3, CAPI_REQ, 100, conf.cmsg.adr.adrPLCI);
+        EXPECT_EQ(app.put(b3), 0u);
+        auto b3conf = expect(app, CAPI_CONNECT_B3, CAPI_CONF);
+        EXPECT_EQ(b3conf.cmsg.Info, 0);
+        auto b3active = expect(app, CAPI_CONNECT_B3_ACTIVE, CAPI_IND);
+        EXPECT_EQ(b3active.cmsg.adr.adrNCCI, b3conf.cmsg.adr.adrNCCI);
+        app.answer(b3active.cmsg);
+        return b3conf.cmsg.adr.adrNCCI;
+    }
+
+    unsigned sendData(CmsgApplication &app, std::uint32_t ncci, const Bytes &data, std::uint16_t handle) {
+        _cmsg m;
+        capi_cmsg_header(&m, app.applId(), CAPI_DATA_B3, CAPI_REQ, 100, ncci);
+        m.Data = const_cast<std::uint8_t *>(data.data());
+        m.DataLength = std::uint16_t(data.size());
+        m.DataHandle = handle;
+        return app.put(m, data);
+    }
+
+    EchoPeer peer;
+    std::unique_ptr<ExchangeServer> server;
+};
+
+TEST_F(ExchangeTest, AnswersTheLibrarysOwnRequests) {
+    start();
+    CmsgApplication app;
+    EXPECT_EQ(app.api().isInstalled(), 0u);  // 0 means installed
+    ASSERT_TRUE(app.registered());
+    std::string text;
+    ASSERT_TRUE(app.api().getManufacturer(1, &text));
+    EXPECT_EQ(text, "pabxsim ISDN exchange");
+    ASSERT_TRUE(app.api().getSerialNumber(1, &text));
+    EXPECT_EQ(text, "0000001");
+    platform::capi::Version version;
+    ASSERT_TRUE(app.api().getVersion(1, &version));
+    EXPECT_EQ(version.capiMajor, 2u);
+    // Nothing queued: returns at once instead of blocking in the library.
+    platform::capi::Message m;
+    EXPECT_EQ(app.api().getMessage(app.applId(), &m), platform::capi::QueueEmpty);
+}
+
+TEST_F(ExchangeTest, CarriesACallFromConnectToDisconnect) {
+    start(wanting("CF"));
+    CmsgApplication app;
+    ASSERT_TRUE(app.registered());
+    const std::uint32_t ncci = connect(app);
+    EXPECT_EQ(peer.up, 1);
+
+    ASSERT_EQ(sendData(app, ncci, layer3("hi"), 3), 0u);
+    auto conf = expect(app, CAPI_DATA_B3, CAPI_CONF);
+    EXPECT_EQ(conf.cmsg.DataHandle, 3);
+    EXPECT_EQ(conf.cmsg.Info, 0);
+    auto ind = expect(app, CAPI_DATA_B3, CAPI_IND);
+    EXPECT_EQ(ind.cmsg.adr.adrNCCI, ncci);
+    EXPECT_EQ(ind.data, layer3("echo:hi"));
+    app.answer(ind.cmsg);
+
+    // Data without the layer-3 header is confirmed and goes nowhere.
+    ASSERT_EQ(sendData(app, ncci, {0x41, 0x42}, 0), 0u);
+    expect(app, CAPI_DATA_B3, CAPI_CONF);
+    EXPECT_FALSE(app.next(50));
+
+    _cmsg disc;
+    capi_cmsg_header(&disc, app.applId(), CAPI_DISCONNECT, CAPI_REQ, 100, ncci & 0xFFFF);
+    ASSERT_EQ(app.put(disc), 0u);
+    expect(app, CAPI_DISCONNECT, CAPI_CONF);
+    app.answer(expect(app, CAPI_DISCONNECT_B3, CAPI_IND).cmsg);
+    auto gone = expect(app, CAPI_DISCONNECT, CAPI_IND);
+    EXPECT_EQ(gone.cmsg.Reason, Exchange::NormalClearing);
+    app.answer(gone.cmsg);
+    EXPECT_EQ(peer.down, 1);
+
+    // What the library put on the wire, as the exchange saw it.
+    ASSERT_TRUE(server->waitUntil([](const Exchange &e) {
+        return !e.fromApplications().empty() && e.fromApplications().back().command == cmd::Disconnect;
+    }, 2000));
+}
+
+struct RefusalCase {
+    const char *name;
+    ExchangeOptions options;
+    Bytes callingSubaddress;
+    std::uint16_t reason;
+};
+
+void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+
+class ExchangeRefusal : public ExchangeTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(ExchangeRefusal, ClearsTheCallRightAfterConnectConf) {
+    start(GetParam().options);
+    CmsgApplication app;
+    ASSERT_TRUE(app.registered());
+    connectReq(app, GetParam().callingSubaddress);
+    auto conf = expect(app, CAPI_CONNECT, CAPI_CONF);
+    EXPECT_EQ(conf.cmsg.Info, 0);
+    auto ind = expect(app, CAPI_DISCONNECT, CAPI_IND);
+    EXPECT_EQ(ind.cmsg.Reason, GetParam().reason);
+    EXPECT_EQ(ind.cmsg.adr.adrPLCI, conf.cmsg.adr.adrPLCI);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExchangeRefusal,
+    ::testing::Values(
+        RefusalCase{"Busy", fate(CallFate::Refuse), {0xA0, 0xD0, 'C', 'F'}, 0x3491},
+        RefusalCase{"WrongSubaddress", wanting("CF"), {0xA0, 0xD0, 'X', 'Y'}, 0x34A9},
+        RefusalCase{"NoSubaddress", wanting("CF"), {}, 0x34A9}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(ExchangeTest, AnUnansweredCallOnlyConfirms) {
+    start(fate(CallFate::NoAnswer));
+    CmsgApplication app;
+    ASSERT_TRUE(app.registered());
+    connectReq(app, {0xA0, 0xD0, 'C', 'F'});
+    expect(app, CAPI_CONNECT, CAPI_CONF);
+    EXPECT_FALSE(app.next(100));
+}
+
+TEST_F(ExchangeTest, TheFarEndHangsUp) {
+    start();
+    CmsgApplication app;
+    ASSERT_TRUE(app.registered());
+    const std::uint32_t ncci = connect(app);
+    server->withExchange([](Exchange &e) { e.hangUp(); });
+    auto b3 = expect(app, CAPI_DISCONNECT_B3, CAPI_IND);
+    EXPECT_EQ(b3.cmsg.adr.adrNCCI, ncci);
+    expect(app, CAPI_DISCONNECT, CAPI_IND);
+}
+
+TEST_F(ExchangeTest, TheFarEndHangsUpAfterSomeBlocks) {
+    start(hangingUpAfter(1));
+    peer.repeat = 0;
+    CmsgApplication app;
+    ASSERT_TRUE(app.registered());
+    const std::uint32_t ncci = connect(app);
+    ASSERT_EQ(sendData(app, ncci, layer3("x"), 0), 0u);
+    expect(app, CAPI_DATA_B3, CAPI_CONF);
+    expect(app, CAPI_DISCONNECT_B3, CAPI_IND);
+    expect(app, CAPI_DISCONNECT, CAPI_IND);
+}
+
+TEST_F(ExchangeTest, KeepsToTheApplicationsB3Window) {
+    start();
+    peer.repeat = 5;
+    CmsgApplication app(2);
+    ASSERT_TRUE(app.registered());
+    const std::uint32_t ncci = connect(app);
+    ASSERT_EQ(sendData(app, ncci, layer3("w"), 0), 0u);
+    expect(app, CAPI_DATA_B3, CAPI_CONF);
+    auto first = expect(app, CAPI_DATA_B3, CAPI_IND);
+    auto second = expect(app, CAPI_DATA_B3, CAPI_IND);
+    EXPECT_FALSE(app.next(100));
+    app.answer(first.cmsg);
+    expect(app, CAPI_DATA_B3, CAPI_IND);
+    EXPECT_FALSE(app.next(100));
+}
+
+TEST_F(ExchangeTest, EndingTheApplicationClearsItsCall) {
+    start();
+    {
+        CmsgApplication app;
+        ASSERT_TRUE(app.registered());
+        connect(app);
+    }
+    EXPECT_TRUE(server->waitUntil([&](const Exchange &) { return peer.down == 1; }, 2000));
+}
+
+TEST_F(ExchangeTest, TheBindingRefusesABlockTheLibraryCouldNotCarry) {
+    start();
+    CmsgApplication app;
+    ASSERT_TRUE(app.registered());
+    const std::uint32_t ncci = connect(app);
+    // The library itself would overrun its send buffer with this one.
+    EXPECT_EQ(sendData(app, ncci, Bytes(2200, 0x10), 0), platform::capi::IllegalCommand);
+    ASSERT_EQ(sendData(app, ncci, layer3("still alive"), 1), 0u);
+    EXPECT_EQ(expect(app, CAPI_DATA_B3, CAPI_CONF).cmsg.DataHandle, 1);
+}
+
+TEST(CapiBinding, NoExchangeMeansNotInstalled) {
+    // An rc file pointing at a port nobody listens on.
+    ExchangeServer closed({}, nullptr);
+    ASSERT_TRUE(closed.start());
+    ASSERT_TRUE(closed.writeRcFile(std::getenv("HOME")));
+    closed.stop();
+    CmsgApplication app;
+    EXPECT_NE(app.api().isInstalled(), 0u);
+    EXPECT_FALSE(app.registered());
+}
+
+TEST(CapiBinding, AMissingLibraryIsReported) {
+    std::string error;
+    EXPECT_FALSE(platform::capi::bindLibrary(&error, "libcapi20-absent.so.3"));
+    EXPECT_FALSE(error.empty());
+}
+
+} // namespace
+} // namespace sim::isdn
