@@ -97,7 +97,13 @@ void FileFields::Text(const std::string &key, std::string &value, TextFilter fil
 void FileFields::Id(const std::string &key, std::uint32_t &id, std::uint32_t typeBits)
 {
     if (m_reading) {
-        CData_Types::StrToId(&id, ReadText(m_file, m_section, key));
+        // A missing id key means "none", not the empty text's id 0.
+        std::optional<std::string> text = Probe(key);
+        if (!text) {
+            id = 0xFFFFFFFFu;
+            return;
+        }
+        CData_Types::StrToId(&id, *text);
         id |= typeBits;
     } else {
         std::string text;

@@ -51,7 +51,8 @@ public:
     // A text, written as it stands and read through `filter` (taken as it stands without
     // one).
     void Text(const std::string &key, std::string &value, TextFilter filter);
-    // An object id as eight hex digits; reading ORs `typeBits` into the id.
+    // An object id as eight hex digits; reading ORs `typeBits` into the id. A missing
+    // key reads as no id (0xFFFFFFFF).
     void Id(const std::string &key, std::uint32_t &id, std::uint32_t typeBits);
 
     // Write one key's text as it stands (writing only).
