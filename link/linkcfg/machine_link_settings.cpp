@@ -1,6 +1,7 @@
 #include "link/linkcfg/machine_link_settings.h"
 
 #include "platform/registry.h"
+#include "platform/serial_port.h"
 
 namespace linkcfg {
 
@@ -43,9 +44,7 @@ std::unique_ptr<pabxlink::LinkSettingsStore> machineLinkSettings()
 
 std::string deviceOfPort(const std::string &port)
 {
-    if (port.size() == 4 && port.compare(0, 3, "COM") == 0 && port[3] >= '1' && port[3] <= '4')
-        return "/dev/ttyS" + std::string(1, static_cast<char>(port[3] - 1));
-    return {};
+    return platform::serialDevicePath(port).value_or(std::string());
 }
 
 } // namespace linkcfg
