@@ -284,9 +284,10 @@ TEST(CapiBinding, NoExchangeMeansNotInstalled) {
 }
 
 TEST(CapiBinding, AMissingLibraryIsReported) {
-    std::string error;
+    platform::capi::BindError error;
     EXPECT_FALSE(platform::capi::bindLibrary(&error, "libcapi20-absent.so.3"));
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.kind, platform::capi::BindError::LoadFailed);
+    EXPECT_FALSE(error.text.empty());
 }
 
 } // namespace
