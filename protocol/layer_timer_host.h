@@ -1,0 +1,19 @@
+#pragma once
+// The "main window" that owns the layers' timers. Timers are periodic like window timers: once
+// armed, a timer fires every interval until it is killed, and arming an armed timer restarts it.
+// The identifier is the layer's registry slot. A host calls LayerRegistry::TimerProc(id) when a
+// timer fires; ClockTimerHost is the host on a platform::Clock (the program's loop drives it,
+// tests drive it on a ManualClock).
+
+#include <cstdint>
+
+namespace protocol {
+
+class LayerTimerHost {
+public:
+    virtual ~LayerTimerHost() = default;
+    virtual void SetTimer(unsigned id, std::uint32_t intervalMs) = 0;
+    virtual void KillTimer(unsigned id) = 0;
+};
+
+} // namespace protocol
