@@ -1,7 +1,8 @@
 #include "platform/runtime_dir.h"
 
+#include "platform/folders.h"
+
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,13 +43,7 @@ bool ensurePrivateFolder(const std::string &path, std::string *error)
 
 std::optional<std::string> runtimeDirectory(std::string *error)
 {
-    std::string base;
-    const char *xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && *xdg == '/') {
-        base = std::string(xdg) + "/pabx";
-    } else {
-        base = "/tmp/pabx-" + std::to_string(::geteuid());
-    }
+    const std::string base = runtimeFolder().string();
     if (!ensurePrivateFolder(base, error))
         return std::nullopt;
     return base;

@@ -1,8 +1,8 @@
 #pragma once
 // The private folder in which the programs of one user meet: message sockets, the
 // target directory and the registered-message table live here. It is
-// "$XDG_RUNTIME_DIR/pabx" (or "/tmp/pabx-<uid>" without one), created with mode
-// 0700 and refused when it belongs to someone else or is a link.
+// runtimeFolder() (folders.h), created with mode 0700 and refused when it belongs
+// to someone else or is a link.
 //
 //   std::optional<std::string> dir = platform::runtimeDirectory();   // nullopt: unusable
 
