@@ -44,6 +44,14 @@ fs::path configFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
 fs::path dataFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
 fs::path stateFolder() { return xdgFolder("XDG_STATE_HOME", ".local/state"); }
 
+fs::path runtimeFolder()
+{
+    const char *value = std::getenv("XDG_RUNTIME_DIR");
+    if (value && *value && fs::path(value).is_absolute())
+        return fs::path(value) / kSuite;
+    return fs::path("/tmp") / (std::string(kSuite) + "-" + std::to_string(::getuid()));
+}
+
 fs::path machineFolder()
 {
     const char *value = std::getenv("PABX_MACHINE_DIR");

@@ -124,6 +124,7 @@ TEST(Folders, FollowTheEnvironment)
     EXPECT_EQ(configFolder(), root / "config/pabx");
     EXPECT_EQ(dataFolder(), root / "data/pabx");
     EXPECT_EQ(stateFolder(), root / "state/pabx");
+    EXPECT_EQ(runtimeFolder(), root / "runtime/pabx");
     EXPECT_EQ(machineFolder(), root / "machine");
 
     setenv("XDG_CONFIG_HOME", "relative/not/allowed", 1);
