@@ -1,0 +1,245 @@
+#include "data/cdata_file_exram.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "data/trace.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+
+namespace {
+
+constexpr const char *kTag = "CData_FileExRam";
+
+void TraceFile(std::string_view text)
+{
+    data::Trace(kTag, text);
+}
+
+bool EndsLine(char c)
+{
+    return c == '\r' || c == '\n' || c == ']';
+}
+
+} // namespace
+
+CData_FileExRam::CData_FileExRam(std::string_view name)
+{
+    if (!name.empty() && name.size() <= kMaxName)
+        m_name.assign(name);
+}
+
+CData_FileExRam::~CData_FileExRam()
+{
+    Close();
+}
+
+int CData_FileExRam::SetFileName(std::string_view name)
+{
+    if (name.size() > kMaxName) {
+        m_name.clear();
+        return 0;
+    }
+    m_name.assign(name);
+    return 1;
+}
+
+int CData_FileExRam::GetFileName(char *buffer, std::size_t size) const
+{
+    if (size < kMaxName + 1) {
+        if (buffer && size > 0)
+            buffer[0] = '\0';
+        return 0;
+    }
+    std::memcpy(buffer, m_name.c_str(), m_name.size() + 1);
+    return 1;
+}
+
+int CData_FileExRam::Fail(Error error)
+{
+    m_error = error;
+    TraceFile("Open() fails!");
+    return 0;
+}
+
+int CData_FileExRam::Open(int read)
+{
+    TraceFile("Open() " + m_name);
+    if (IsOpen()) {
+        m_error = Error::AlreadyOpen;
+        return 0;
+    }
+    m_error = Error::None;
+    m_section.clear();
+    m_sectionFound = false;
+    m_cursor = m_sectionStart = 0;
+    if (m_name.empty())
+        return Fail(Error::NoName);
+    if (!read) {
+        m_out.clear();
+        m_mode = Mode::Writing;
+        return 1;
+    }
+    platform::FileContents contents = platform::readWholeFile(m_name, kMaxFileSize);
+    switch (contents.status) {
+    case platform::ReadStatus::Ok:
+        break;
+    case platform::ReadStatus::Missing:
+        return Fail(Error::Missing);
+    case platform::ReadStatus::TooLarge:
+        return Fail(Error::TooLarge);
+    case platform::ReadStatus::Failed:
+        return Fail(Error::Io);
+    }
+    if (contents.bytes.find('\0') != std::string::npos)
+        return Fail(Error::NotText);
+    m_image.assign(contents.bytes.begin(), contents.bytes.end());
+    m_image.push_back('\r');
+    Index();
+    m_mode = Mode::Reading;
+    return 1;
+}
+
+void CData_FileExRam::Index()
+{
+    m_lines = std::make_unique<CLst_StrPtr>(10000, 5000);
+    m_sections = std::make_unique<CMap_StrPtr>(500, 500);
+    bool lineStarts = true;
+    for (std::size_t i = 0; i < m_image.size(); ++i) {
+        char &c = m_image[i];
+        if (EndsLine(c)) {
+            c = '\0';
+            lineStarts = true;
+        } else if (lineStarts) {
+            lineStarts = false;
+            m_lines->Add(&c);
+            if (c == '[')
+                m_sections->Add(&c + 1, static_cast<std::uint32_t>(m_lines->GetCount()));
+        }
+    }
+}
+
+int CData_FileExRam::Close()
+{
+    TraceFile("Close()");
+    int result = 1;
+    if (m_mode == Mode::Writing && !platform::saveFileAtomically(m_name, m_out)) {
+        m_error = Error::Io;
+        TraceFile("Close() fails!");
+        result = 0;
+    }
+    m_mode = Mode::Closed;
+    m_out.clear();
+    m_out.shrink_to_fit();
+    m_lines.reset();
+    m_sections.reset();
+    m_image.clear();
+    m_image.shrink_to_fit();
+    return result;
+}
+
+int CData_FileExRam::PutString(std::string_view section, std::string_view key, std::string_view value)
+{
+    if (m_mode != Mode::Writing) {
+        TraceFile("PutString() File not opened!");
+        return 0;
+    }
+    if (section != m_section) {
+        m_section.assign(section);
+        m_out += "\r\n[";
+        m_out += section;
+        m_out += "]\r\n";
+    }
+    const auto cut = std::find_if(value.begin(), value.end(), EndsLine);
+    m_out += key;
+    m_out += '=';
+    m_out.append(value.begin(), cut);
+    m_out += "\r\n";
+    return 1;
+}
+
+bool CData_FileExRam::SelectSection(std::string_view section)
+{
+    if (section == m_section)
+        return m_sectionFound;
+    m_section.assign(section);
+    std::uint32_t first = 0;
+    m_sectionFound = m_sections->Lookup(section, &first) != nullptr;
+    if (m_sectionFound) {
+        m_sectionStart = m_cursor = first;
+    } else {
+        m_sectionStart = m_cursor = 0;
+        TraceFile("GetString() Section not found: " + std::string(section));
+    }
+    return m_sectionFound;
+}
+
+long CData_FileExRam::FindKey(std::size_t from, std::string_view key) const
+{
+    for (std::size_t i = from; i < m_lines->GetCount(); ++i) {
+        const char *line = m_lines->Get(i);
+        if (line[0] == '[')
+            return -1;
+        std::size_t n = 0;
+        while (n < key.size() && line[n] != '\0' && line[n] == key[n])
+            ++n;
+        if (n == key.size() && line[n] == '=')
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+int CData_FileExRam::FindValue(std::string_view section, std::string_view key, std::string_view *value)
+{
+    if (m_mode != Mode::Reading) {
+        TraceFile("GetString() File not opened!");
+        return 0;
+    }
+    if (SelectSection(section)) {
+        long hit = FindKey(m_cursor, key);
+        if (hit < 0)
+            hit = FindKey(m_sectionStart, key);
+        if (hit >= 0) {
+            m_cursor = static_cast<std::size_t>(hit) + 1;
+            *value = std::string_view(m_lines->Get(static_cast<std::size_t>(hit)) + key.size() + 1);
+            return 1;
+        }
+    }
+    m_cursor = m_sectionStart;
+    TraceFile(std::string(section) + " GetString() default: " + std::string(key));
+    return 0;
+}
+
+int CData_FileExRam::GetString(std::string_view section, std::string_view key, std::string_view def,
+                               char *buffer, std::size_t size)
+{
+    std::string_view value = def;
+    const int found = FindValue(section, key, &value);
+    if (buffer && size > 0) {
+        const std::size_t n = std::min(value.size(), size - 1);
+        std::memcpy(buffer, value.data(), n);
+        buffer[n] = '\0';
+    }
+    return found;
+}
+
+int CData_FileExRam::GetString(std::string_view section, std::string_view key, std::string_view def,
+                               std::string *out, std::size_t maxChars)
+{
+    std::string_view value = def;
+    const int found = FindValue(section, key, &value);
+    out->assign(value.substr(0, maxChars));
+    return found;
+}
+
+int CData_FileExRam::GetProfileString(std::string_view section, std::string_view key, std::string_view def,
+                                      char *buffer, std::size_t size) const
+{
+    if (!buffer || size == 0)
+        return 0;
+    const std::string value = platform::profileString(m_name, section, key, def, size);
+    const std::size_t n = std::min(value.size(), size - 1);
+    std::memcpy(buffer, value.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}

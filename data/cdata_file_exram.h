@@ -1,0 +1,111 @@
+#pragma once
+// CData_FileExRam: the document file, an INI-like text with one section per
+// configuration object and one "key=value" line per field.
+//
+// Reading takes the whole file into memory and indexes its lines and section headers,
+// so the thousands of look-ups of a load touch no disk:
+//   - CR, LF and "]" end a line's text; empty lines are not indexed; the rest of a line
+//     behind a "]" counts as a further line; blanks belong to the text;
+//   - sections are found without regard to ASCII case; of two sections of the same
+//     name the first in the file is found;
+//   - keys match with case, only when "=" follows the key at once, and only within the
+//     current section (up to the next "[" line); the search starts behind the last hit
+//     and wraps once to the section start, so keys read in written order cost one step.
+//
+// Writing produces, for every change of section, CR LF "[" section "]" CR LF, and for
+// every value key "=" value CR LF (the file thus begins with an empty line). A value is
+// cut at its first CR, LF or "]", so that it can never read back as another key or
+// section. The text is kept in memory and saved atomically by Close: the old file stays
+// whole until the new one is complete, and a failed save reports 0.
+//
+// Texts are 8-bit (Windows-1252) bytes, as stored.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/str_containers.h"
+
+class CData_FileExRam {
+public:
+    // Linux has no drive C:; the program names its document before any load or save.
+    static constexpr const char *kDefaultDocumentName = "K97n.Elg";
+    // Longest file name taken (the platform's path limit, terminator excluded).
+    static constexpr std::size_t kMaxName = 4095;
+    // Largest document read; a larger file is not a document.
+    static constexpr std::size_t kMaxFileSize = 16u << 20;
+
+    enum class Error {
+        None,
+        Missing,     // reading a file that does not exist (nothing is created)
+        TooLarge,    // over kMaxFileSize
+        NotText,     // holds a NUL byte
+        AlreadyOpen, // Open on an open object
+        NoName,      // the name is empty
+        Io,          // the system refused to read or write
+    };
+
+    explicit CData_FileExRam(std::string_view name = {});
+    ~CData_FileExRam();
+    CData_FileExRam(const CData_FileExRam &) = delete;
+    CData_FileExRam &operator=(const CData_FileExRam &) = delete;
+
+    // 1; a name longer than kMaxName gives an empty name and 0.
+    int SetFileName(std::string_view name);
+    // 1 and the name copied; a buffer smaller than kMaxName + 1 gets an empty text, 0.
+    int GetFileName(char *buffer, std::size_t size) const;
+    const std::string &FileName() const { return m_name; }
+
+    // read != 0: read the whole file and index it; read == 0: start a new file (saved by
+    // Close). 1 ok, 0 failed (see LastError). Open on an open object gives 0 and changes
+    // nothing.
+    int Open(int read);
+    // Ends reading, or saves what was written. 1, or 0 when the save failed (the old
+    // file is then unchanged).
+    int Close();
+    bool IsOpen() const { return m_mode != Mode::Closed; }
+    Error LastError() const { return m_error; }
+
+    // Appends a key line (after a section header when the section changed). 1, or 0
+    // when the file is not open for writing.
+    int PutString(std::string_view section, std::string_view key, std::string_view value);
+    // 1 when the key was found and its value copied (at most size - 1 bytes and a
+    // terminator); 0 when the default was copied instead.
+    int GetString(std::string_view section, std::string_view key, std::string_view def, char *buffer,
+                  std::size_t size);
+    // The same into a string of at most maxChars bytes.
+    int GetString(std::string_view section, std::string_view key, std::string_view def, std::string *out,
+                  std::size_t maxChars);
+
+    // Reads a value of an INI file that the program did not write (the description
+    // file) by the system's profile rules (platform/profile.h), on this object's file
+    // name; nothing needs to be open. The number of bytes copied (at most size - 1).
+    int GetProfileString(std::string_view section, std::string_view key, std::string_view def, char *buffer,
+                         std::size_t size) const;
+
+private:
+    enum class Mode { Closed, Reading, Writing };
+
+    int Fail(Error error);
+    void Index();
+    // Sets the current section for reading; false when it is missing.
+    bool SelectSection(std::string_view section);
+    // Looks for the key from line `from` to the next section header; its line or -1.
+    long FindKey(std::size_t from, std::string_view key) const;
+    int FindValue(std::string_view section, std::string_view key, std::string_view *value);
+
+    std::string m_name;
+    Mode m_mode = Mode::Closed;
+    Error m_error = Error::None;
+    bool m_sectionFound = false;
+    std::string m_section;
+    std::vector<char> m_image;
+    std::unique_ptr<CLst_StrPtr> m_lines;
+    std::unique_ptr<CMap_StrPtr> m_sections;
+    std::size_t m_cursor = 0;
+    std::size_t m_sectionStart = 0;
+    std::string m_out;
+};

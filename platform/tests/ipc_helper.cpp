@@ -1,0 +1,86 @@
+// A second process for the platform tests. It prints what the test needs to know
+// (its target's handle, registered ids, ...) one item a line on stdout.
+//
+//   platform_ipc_helper peer              answers posted, sent and copy-data messages
+//   platform_ipc_helper hang              owns a target and never reads its messages
+//   platform_ipc_helper register N order  registers N names (order: up or down)
+
+#include "platform/event_loop.h"
+#include "platform/message_target.h"
+#include "platform/messaging.h"
+#include "platform/registered_messages.h"
+
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+
+void say(const std::string &line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+int runPeer()
+{
+    EventLoop loop;
+    CallbackTarget peer("PabxTestPeer", "Test peer", [&](const Message &m) -> LResult {
+        switch (m.id) {
+        case kMsgUser + 1: // echo the post with the sender's pid as we saw it
+            postMessage(static_cast<Handle>(m.wParam), kMsgUser + 2, static_cast<WParam>(m.senderPid), m.lParam + 1);
+            return 0;
+        case kMsgUser + 3:
+            return static_cast<LResult>(m.wParam) * 2 + m.lParam;
+        case kMsgCopyData: {
+            const int sum = std::accumulate(m.data.begin(), m.data.end(), 0);
+            postMessage(static_cast<Handle>(m.wParam), kMsgUser + 4, static_cast<WParam>(m.senderPid), sum);
+            return static_cast<LResult>(m.data.size()) * 0x10000 + m.lParam;
+        }
+        case kMsgClose:
+            loop.quit(0);
+            return 0;
+        }
+        return -1;
+    });
+    say(formatHandle(peer.handle()));
+    return loop.run();
+}
+
+int runHang()
+{
+    EventLoop loop;
+    CallbackTarget hung("PabxTestHung", "", [](const Message &) -> LResult { return 0; });
+    say(formatHandle(hung.handle()));
+    for (;;)
+        ::pause();
+}
+
+int runRegister(int count, bool up)
+{
+    for (int k = 0; k < count; ++k) {
+        const int i = up ? k : count - 1 - k;
+        const MessageId id = registerMessage("Name " + std::to_string(i));
+        say(std::to_string(i) + " " + std::to_string(id));
+    }
+    say("done");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "peer") == 0)
+        return runPeer();
+    if (argc >= 2 && std::strcmp(argv[1], "hang") == 0)
+        return runHang();
+    if (argc >= 4 && std::strcmp(argv[1], "register") == 0)
+        return runRegister(std::atoi(argv[2]), std::strcmp(argv[3], "up") == 0);
+    std::fprintf(stderr, "usage: platform_ipc_helper peer|hang|register N up|down\n");
+    return 2;
+}
