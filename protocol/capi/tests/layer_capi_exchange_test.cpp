@@ -9,6 +9,7 @@
 #include "sim/isdn/testing/capi_test_peer.h"
 
 #include "layer_fixtures.h"
+#include "library_ticks.h"
 
 #include <gtest/gtest.h>
 
@@ -76,16 +77,9 @@ protected:
             });
     }
 
-    // Ticks each time a message is waiting until `done` holds; false when the
-    // library has nothing more within two seconds.
-    bool TickUntil(const std::function<bool()> &done, int maxTicks = 20)
+    bool TickUntil(const std::function<bool()> &done)
     {
-        for (int i = 0; i < maxTicks && !done(); ++i) {
-            if (!api || api->waitForMessage(layer->ApplicationId(), 2000) != 0)
-                return false;
-            RunTimersFor(clock, host, CLayerPP_Capi::kPollMs);
-        }
-        return done();
+        return protocol::testing::TickUntil(api, *layer, clock, host, done);
     }
 
     bool TopGot(std::uint32_t event) const
