@@ -5,6 +5,7 @@
 
 #include "data/trace.h"
 #include "platform/files.h"
+#include "platform/profile.h"
 
 namespace {
 
@@ -229,4 +230,16 @@ int CData_FileExRam::GetString(std::string_view section, std::string_view key, s
     const int found = FindValue(section, key, &value);
     out->assign(value.substr(0, maxChars));
     return found;
+}
+
+int CData_FileExRam::GetProfileString(std::string_view section, std::string_view key, std::string_view def,
+                                      char *buffer, std::size_t size) const
+{
+    if (!buffer || size == 0)
+        return 0;
+    const std::string value = platform::profileString(m_name, section, key, def, size);
+    const std::size_t n = std::min(value.size(), size - 1);
+    std::memcpy(buffer, value.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
 }

@@ -80,6 +80,12 @@ public:
     int GetString(std::string_view section, std::string_view key, std::string_view def, std::string *out,
                   std::size_t maxChars);
 
+    // Reads a value of an INI file that the program did not write (the description
+    // file) by the system's profile rules (platform/profile.h), on this object's file
+    // name; nothing needs to be open. The number of bytes copied (at most size - 1).
+    int GetProfileString(std::string_view section, std::string_view key, std::string_view def, char *buffer,
+                         std::size_t size) const;
+
 private:
     enum class Mode { Closed, Reading, Writing };
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/registry.h"
 #include "platform/text.h"
 
 std::map<int, std::string> EditionStrings(Edition edition, std::string_view row)
@@ -49,6 +50,20 @@ EditionSources EditionSourcesFor(std::map<int, std::string> strings,
         if (!v)
             return std::nullopt;
         return static_cast<std::uint32_t>(*v);
+    };
+    return sources;
+}
+
+EditionSources MachineEditionSources(std::function<std::optional<std::string>(int id)> strings)
+{
+    using platform::RegistryRoot;
+    EditionSources sources;
+    sources.string = std::move(strings);
+    sources.machineDword = [](std::string_view name) {
+        return platform::registry::readDword(RegistryRoot::LocalMachine, EditionContext::kMachineKey, name);
+    };
+    sources.machineString = [](std::string_view name) {
+        return platform::registry::readString(RegistryRoot::LocalMachine, EditionContext::kMachineKey, name);
     };
     return sources;
 }

@@ -16,6 +16,10 @@ enum class Edition { Cfg, DialInd, Aws, Lcr, DialName };
 // "GERMANY", every medium on, the one edition switch on, window minimum 620 x 330.
 std::map<int, std::string> EditionStrings(Edition edition, std::string_view row);
 
+// Sources of a program: its string resources by id, and the machine values from the
+// local machine's registry under EditionContext::kMachineKey.
+EditionSources MachineEditionSources(std::function<std::optional<std::string>(int id)> strings);
+
 // Sources reading those strings and the given machine values (absent when empty).
 EditionSources EditionSourcesFor(std::map<int, std::string> strings,
                                  std::map<std::string, std::string, std::less<>> machineValues = {});

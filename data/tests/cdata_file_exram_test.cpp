@@ -213,3 +213,15 @@ TEST(CData_FileExRam, NamesAreLimitedToThePathLimit)
     EXPECT_EQ(file.GetFileName(small.data(), small.size()), 0);
     EXPECT_EQ(small[0], '\0');
 }
+
+TEST(CData_FileExRam, ProfileStringsReadForeignIniFilesByTheSystemRules)
+{
+    WriteAll("Tkkonfig.ini", "[Anlage]\r\n  Typ = K53V  \r\n");
+    CData_FileExRam ini("Tkkonfig.ini");
+    char buf[8];
+    EXPECT_EQ(ini.GetProfileString("anlage", "typ", "x", buf, sizeof buf), 4);
+    EXPECT_STREQ(buf, "K53V");
+    EXPECT_EQ(ini.GetProfileString("Anlage", "None", "default", buf, 4), 3);
+    EXPECT_STREQ(buf, "def");
+    EXPECT_FALSE(ini.IsOpen());
+}

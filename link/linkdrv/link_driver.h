@@ -8,6 +8,7 @@
 #include "link/linkdrv/shared_section.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace linkdrv {
@@ -30,6 +31,9 @@ public:
     // What a release does, when the control program is found to have ended without
     // one: only when the section still names that process as the control program.
     void controlProgramEnded(const ProcessStamp &process);
+
+    // A line of the link trace, as the library's own attach and detach write them.
+    void traceLine(int level, const std::string &text) { m_host.trace(level, text); }
 
 private:
     struct Notice {

@@ -1,0 +1,116 @@
+// A client program of the link for the multi-process tests: it reads one command a
+// line on stdin, calls the interface library and prints what came back, and prints
+// every link notification as it arrives on its loop.
+//
+//   open 40 | enable 40 | send 40 0301 | recv 40 | state 40 | close 40 | quit
+//
+// prints "open 1", "enable ok", "send 1", "recv 0301", "state 1 0 0 0", "close 1",
+// and "event 40 e00" / "event 40 100" / "event 40 f00" for notifications.
+
+#include "link/linkdrv/linkdrv.h"
+#include "platform/event_loop.h"
+#include "platform/message_target.h"
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <sys/epoll.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void say(const std::string &line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+std::string hex(const std::uint8_t *bytes, std::size_t n)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> unhex(const std::string &text)
+{
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+std::string toHex(std::uint32_t v)
+{
+    char b[16];
+    std::snprintf(b, sizeof b, "%x", v);
+    return b;
+}
+
+} // namespace
+
+int main()
+{
+    platform::EventLoop loop;
+    std::uint32_t eventId = 0;
+    platform::CallbackTarget window("LinkdrvTestClient", "", [&](const platform::Message &m) -> platform::LResult {
+        if (eventId != 0 && m.id == eventId)
+            say("event " + toHex(static_cast<std::uint32_t>(m.wParam)) + " " +
+                toHex(static_cast<std::uint32_t>(m.lParam)));
+        return 0;
+    });
+
+    std::string pending;
+    auto handle = [&](const std::string &line) {
+        std::istringstream in(line);
+        std::string command, serviceText, data;
+        in >> command >> serviceText >> data;
+        const std::uint32_t service = serviceText.empty() ? 0 : std::stoul(serviceText, nullptr, 16);
+        if (command == "open") {
+            say("open " + std::to_string(VEMU2_OpenConnection(service)));
+        } else if (command == "enable") {
+            eventId = VEMU2_EnableNotification(service, window.handle());
+            say(eventId ? "enable ok" : "enable 0");
+        } else if (command == "send") {
+            const auto bytes = unhex(data);
+            say("send " + std::to_string(VEMU2_SendData(service, bytes.data(), static_cast<std::int32_t>(bytes.size()))));
+        } else if (command == "recv") {
+            std::uint8_t buffer[4096];
+            const std::int32_t n = VEMU2_ReceiveData(service, buffer, sizeof buffer);
+            say("recv " + hex(buffer, n > 0 ? static_cast<std::size_t>(n) : 0));
+        } else if (command == "state") {
+            std::uint16_t w[4] = {};
+            VEMU2_GetState(service, w);
+            say("state " + std::to_string(w[0]) + " " + std::to_string(w[1]) + " " + std::to_string(w[2]) + " " +
+                std::to_string(w[3]));
+        } else if (command == "close") {
+            say("close " + std::to_string(VEMU2_CloseConnection(service)));
+        } else if (command == "quit") {
+            loop.quit(0);
+        } else {
+            say("unknown " + command);
+        }
+    };
+
+    loop.watchFd(0, EPOLLIN, [&](std::uint32_t) {
+        char chunk[4096];
+        const ssize_t n = ::read(0, chunk, sizeof chunk);
+        if (n <= 0) {
+            loop.quit(0);
+            return;
+        }
+        pending.append(chunk, static_cast<std::size_t>(n));
+        for (auto nl = pending.find('\n'); nl != std::string::npos; nl = pending.find('\n')) {
+            const std::string line = pending.substr(0, nl);
+            pending.erase(0, nl + 1);
+            handle(line);
+        }
+    });
+    say("ready " + std::to_string(::getpid()));
+    return loop.run();
+}
