@@ -1,7 +1,7 @@
 // Loading a document: keys read in the order they were written cost one step each, so
-// reading every key of a file costs a few times what indexing it costs. Baseline: opening
+// reading every key of a file costs about what indexing it costs. Baseline: opening
 // (reading and indexing) the same file. A search that lost its place would scan each
-// section once per key: with sections of 200 keys, some hundred times the baseline.
+// section once per key: with sections of 200 keys, over ten times the baseline.
 
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kSections = 50;
 constexpr int kKeys = 200; // about the size of the global record
-constexpr double kTargetRatio = 10.0;
+constexpr double kTargetRatio = 3.0;
 
 std::string Section(int s)
 {
@@ -51,6 +52,11 @@ void BM_DocumentReadInWrittenOrder(benchmark::State &state)
     const auto path = WriteDocument();
     using Clock = std::chrono::steady_clock;
     Clock::duration opening{}, reading{};
+    std::vector<std::string> sections, keys;
+    for (int s = 0; s < kSections; ++s)
+        sections.push_back(Section(s));
+    for (int k = 0; k < kKeys; ++k)
+        keys.push_back(Key(k));
     char value[32];
     for (auto _ : state) {
         CData_FileExRam file(path.string());
@@ -59,7 +65,7 @@ void BM_DocumentReadInWrittenOrder(benchmark::State &state)
         const auto t1 = Clock::now();
         for (int s = 0; s < kSections; ++s)
             for (int k = 0; k < kKeys; ++k)
-                file.GetString(Section(s), Key(k), "", value, sizeof value);
+                file.GetString(sections[s], keys[k], "", value, sizeof value);
         const auto t2 = Clock::now();
         benchmark::DoNotOptimize(value);
         opening += t1 - t0;
