@@ -7,7 +7,8 @@
 //           programs keep beside themselves ("Tkkonfig.def", "Default.lcr", ...)
 //   state   $XDG_STATE_HOME/pabx    (default ~/.local/state/pabx): files a program
 //           writes for itself and nobody edits
-//   runtime $XDG_RUNTIME_DIR/pabx   (default /tmp/pabx-<uid>): sockets; mode 0700
+//   runtime $XDG_RUNTIME_DIR/pabx   (default /tmp/pabx-<uid>): sockets; made private
+//           by platform/runtime_dir.h
 //   machine $PABX_MACHINE_DIR       (default /etc/xdg/pabx): machine-wide settings,
 //           the local machine's registry file
 //   program the folder of the running program; read-only, the install folder

@@ -40,6 +40,8 @@ public:
     int Write(const std::uint8_t *buffer, std::uint32_t length, std::int32_t unused = kUnused) override;
 
     void Connect() { OnRx(IND_CONNECT, -1, 0, 0); }
+    // Connected here, but the layers above are not told (a reply that overtakes the connection).
+    void ConnectSilently() { m_connected = true; }
     void Disconnect() { OnRx(IND_DISCONNECT, -1, 0, 0); }
     void Deliver(const Bytes &message);
 
