@@ -1,0 +1,62 @@
+#include "link/linkcfg/dialog_lock.h"
+
+#include "platform/runtime_dir.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+namespace linkcfg {
+
+namespace {
+constexpr auto kRetryStep = std::chrono::milliseconds(10);
+}
+
+std::string DialogLock::path()
+{
+    const auto dir = platform::runtimeDirectory();
+    return dir ? *dir + "/Vemu2ConfigMutex" : std::string();
+}
+
+DialogLock::~DialogLock()
+{
+    release();
+}
+
+bool DialogLock::acquire(int timeoutMs)
+{
+    if (m_fd >= 0)
+        return true;
+    const std::string file = path();
+    if (file.empty())
+        return false;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            m_fd = fd;
+            return true;
+        }
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(kRetryStep);
+    }
+    ::close(fd);
+    return false;
+}
+
+void DialogLock::release()
+{
+    if (m_fd < 0)
+        return;
+    ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+} // namespace linkcfg
