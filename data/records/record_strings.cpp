@@ -1,15 +1,15 @@
 #include "data/records/record_strings.h"
 
 #include <map>
+#include <mutex>
 
-#include "platform/text.h"
+#include "platform/strings.h"
 
 namespace records {
 
 namespace {
 
-// Sources are UTF-8; the table is converted to Windows-1252 once, on first use.
-const std::map<int, const char *> kTexts = {
+constexpr platform::StringResource kTexts[] = {
     // ports and external numbers
     {220, "Basis"}, {221, "Modul"}, {222, "a/b"}, {223, "S0"}, {224, "Extern"},
     {225, "Intern"}, {226, "Mehrgeräteanschluß"}, {227, "Anlagenanschluß"},
@@ -51,17 +51,22 @@ const std::map<int, const char *> kTexts = {
 
 } // namespace
 
+std::span<const platform::StringResource> RecordStringResources()
+{
+    return kTexts;
+}
+
 const std::string &Res(int id)
 {
-    static const std::map<int, std::string> table = [] {
-        std::map<int, std::string> bytes;
-        for (const auto &[key, text] : kTexts)
-            bytes.emplace(key, platform::utf8ToCp1252(text));
-        return bytes;
-    }();
-    static const std::string empty;
-    auto it = table.find(id);
-    return it == table.end() ? empty : it->second;
+    static const platform::StringTable table(kTexts);
+    // Each text is converted to Windows-1252 once and kept for the program's run.
+    static std::mutex lock;
+    static std::map<int, std::string> bytes;
+    std::lock_guard<std::mutex> guard(lock);
+    auto it = bytes.find(id);
+    if (it == bytes.end())
+        it = bytes.emplace(id, table.bytes(static_cast<unsigned>(id))).first;
+    return it->second;
 }
 
 } // namespace records
