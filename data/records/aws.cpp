@@ -17,16 +17,6 @@ CData_Aws::CData_Aws(std::uint32_t id)
     SetName("Aws");
 }
 
-bool CData_Aws::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_Aws::NewDeepCopy() const
-{
-    return CopyOf(*this);
-}
-
 int CData_Aws::MoveFile(CData_FileExRam &file, int direction, int version)
 {
     FileFields f(file, direction, GetSection(version, 0));

@@ -9,14 +9,13 @@
 #include <tuple>
 
 #include "data/cdata.h"
+#include "data/records/record.h"
 
-class CData_Aws : public CData {
+class CData_Aws : public records::Record<CData_Aws> {
 public:
     // The id carries the module, port and number index of the external number.
     explicit CData_Aws(std::uint32_t id);
     const char *GetClassName() const override { return "CData_Aws"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     // Mode 2 builds the order; mode 1 reads the PABX's one-byte answer (0 accepted).
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;

@@ -8,6 +8,10 @@ using namespace records;
 
 namespace {
 
+// List columns: width and title.
+const Column kDisplayColumns[] = {{4, 402}, {24, 403}, {6, 404}};
+const Column kDialNameColumns[] = {{4, 430}, {20, 431}, {24, 432}};
+
 // The count blocks of the two directory settings: code, 0, 0 asks; the reply carries
 // the count big-endian in bytes 3-4; code, 0, 1, count (and `tail` zeros) sends it;
 // code, 1, 0 clears the PABX's list.
@@ -48,16 +52,6 @@ CData_DialName::CData_DialName(int index)
 {
     SetId(ObjectId::MakeEntry(ObjType::DialName, index & 0xFFFF));
     SetName("DialName");
-}
-
-bool CData_DialName::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_DialName::NewDeepCopy() const
-{
-    return CopyOf(*this);
 }
 
 int CData_DialName::MoveFile(CData_FileExRam &file, int direction, int version)
@@ -118,13 +112,12 @@ int CData_DialName::MoveBlock(int mode, std::span<std::uint8_t> buffer, int)
 
 int CData_DialName::GetColumnWidth(int column) const
 {
-    static constexpr int kWidths[] = {4, 20, 24};
-    return column >= 0 && column < 3 ? kWidths[column] : 0;
+    return ColumnWidth(kDialNameColumns, column);
 }
 
 std::string CData_DialName::GetColumnTitle(int column) const
 {
-    return column >= 0 && column < 3 ? Res(430 + column) : CData::GetColumnTitle(column);
+    return ColumnTitle(kDialNameColumns, column);
 }
 
 std::string CData_DialName::GetColumnText(int column) const
@@ -143,16 +136,6 @@ CData_DialNameGlobal::CData_DialNameGlobal()
 {
     SetId(ObjectId::Make(ObjType::DialNameGlobal));
     SetName("DialNameGlobal");
-}
-
-bool CData_DialNameGlobal::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_DialNameGlobal::NewDeepCopy() const
-{
-    return CopyOf(*this);
 }
 
 int CData_DialNameGlobal::MoveFile(CData_FileExRam &file, int direction, int version)
@@ -197,16 +180,6 @@ CData_Display::CData_Display(int index)
     SetName("Display");
 }
 
-bool CData_Display::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_Display::NewDeepCopy() const
-{
-    return CopyOf(*this);
-}
-
 int CData_Display::MoveFile(CData_FileExRam &file, int direction, int version)
 {
     FileFields f(file, direction, GetSection(version, 0));
@@ -232,13 +205,12 @@ int CData_Display::MoveBlock(int mode, std::span<std::uint8_t> buffer, int)
 
 int CData_Display::GetColumnWidth(int column) const
 {
-    static constexpr int kWidths[] = {4, 24, 6};
-    return column >= 0 && column < 3 ? kWidths[column] : 0;
+    return ColumnWidth(kDisplayColumns, column);
 }
 
 std::string CData_Display::GetColumnTitle(int column) const
 {
-    return column >= 0 && column < 3 ? Res(402 + column) : CData::GetColumnTitle(column);
+    return ColumnTitle(kDisplayColumns, column);
 }
 
 std::string CData_Display::GetColumnText(int column) const
@@ -257,16 +229,6 @@ CData_DisplayGlobal::CData_DisplayGlobal()
 {
     SetId(ObjectId::Make(ObjType::DisplayGlobal));
     SetName("DisplayGlobal");
-}
-
-bool CData_DisplayGlobal::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_DisplayGlobal::NewDeepCopy() const
-{
-    return CopyOf(*this);
 }
 
 int CData_DisplayGlobal::MoveFile(CData_FileExRam &file, int direction, int version)

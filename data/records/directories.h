@@ -9,17 +9,16 @@
 #include <tuple>
 
 #include "data/cdata.h"
+#include "data/records/record.h"
 
 namespace records {
 class BlockCodec;
 }
 
-class CData_DialName : public CData {
+class CData_DialName : public records::Record<CData_DialName> {
 public:
     explicit CData_DialName(int index);
     const char *GetClassName() const override { return "CData_DialName"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     // Reads the file layouts 0 to 4, writes 0 and 1.
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
@@ -36,14 +35,12 @@ public:
     void Layout(records::BlockCodec &codec, bool request);
 };
 
-class CData_DialNameGlobal : public CData {
+class CData_DialNameGlobal : public records::Record<CData_DialNameGlobal> {
 public:
     static constexpr int kMaxCount = 1000;
 
     CData_DialNameGlobal();
     const char *GetClassName() const override { return "CData_DialNameGlobal"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     // Parameter 0: the entry count; 1: the settings.
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
@@ -54,12 +51,10 @@ public:
     auto Tie() const { return std::tie(sMsnLocal); }
 };
 
-class CData_Display : public CData {
+class CData_Display : public records::Record<CData_Display> {
 public:
     explicit CData_Display(int index);
     const char *GetClassName() const override { return "CData_Display"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
     int GetColumnWidth(int column) const override;
@@ -74,14 +69,12 @@ public:
     void Layout(records::BlockCodec &codec, bool request);
 };
 
-class CData_DisplayGlobal : public CData {
+class CData_DisplayGlobal : public records::Record<CData_DisplayGlobal> {
 public:
     static constexpr int kMaxCount = 300;
 
     CData_DisplayGlobal();
     const char *GetClassName() const override { return "CData_DisplayGlobal"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     // Parameter 0: the text count; 1: the character set.
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;

@@ -13,6 +13,9 @@ using namespace records;
 
 namespace {
 
+// List columns: width and title.
+const Column kEndPointIntColumns[] = {{13, 310}, {15, 311}, {5, 312}, {6, 313}, {14, 314}};
+
 constexpr std::uint32_t kUnset = 0xFFFFFFFFu;
 constexpr int kPayMax = 999999; // the document's range of the limit and the counter
 
@@ -57,7 +60,7 @@ std::uint32_t MapId(int kind, std::uint32_t id)
     if (id == kUnset)
         return id;
     int port = ObjectId::IndexB(id);
-    if (!MapPortIndex(kind, ObjectId::IndexA(id), port))
+    if (!CData::MapPortIndex(kind, ObjectId::IndexA(id), port))
         return kUnset;
     return WithPort(id, port);
 }
@@ -65,23 +68,13 @@ std::uint32_t MapId(int kind, std::uint32_t id)
 } // namespace
 
 CData_EndPointInt::CData_EndPointInt(int module, int port, int index, std::string msnInt)
-    : CData_EndPoint(ObjType::EndPointInt, module, port, index, "EndPointInt"), sMsnInt(std::move(msnInt))
+    : Record(ObjType::EndPointInt, module, port, index, "EndPointInt"), sMsnInt(std::move(msnInt))
 {
     uiOutPortId.fill(kUnset);
     if (Caps().m_iDerivat == 2) {
         eIntTlnAws = eIntTlnHold = eIntTlnExtSig = fAutoExt = 1;
         fVariantSwitch = sMsnInt == "10" || sMsnInt == "20";
     }
-}
-
-bool CData_EndPointInt::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_EndPointInt::NewDeepCopy() const
-{
-    return CopyOf(*this);
 }
 
 int CData_EndPointInt::SetId(std::uint32_t id)
@@ -262,13 +255,12 @@ int CData_EndPointInt::MoveBlock(int mode, std::span<std::uint8_t> buffer, int p
 
 int CData_EndPointInt::GetColumnWidth(int column) const
 {
-    static constexpr int kWidths[] = {13, 15, 5, 6, 14};
-    return column >= 0 && column < 5 ? kWidths[column] : 0;
+    return ColumnWidth(kEndPointIntColumns, column);
 }
 
 std::string CData_EndPointInt::GetColumnTitle(int column) const
 {
-    return column >= 0 && column < 5 ? Res(310 + column) : CData::GetColumnTitle(column);
+    return ColumnTitle(kEndPointIntColumns, column);
 }
 
 std::string CData_EndPointInt::GetColumnText(int column) const

@@ -12,15 +12,13 @@
 
 #include "data/records/end_points.h"
 
-class CData_EndPointInt : public CData_EndPoint {
+class CData_EndPointInt : public records::Record<CData_EndPointInt, CData_EndPoint> {
 public:
     // The block parameters from this value on select the charge-counter block.
     static constexpr int kChargeBlock = 0x10000;
 
     CData_EndPointInt(int module, int port, int index, std::string msnInt);
     const char *GetClassName() const override { return "CData_EndPointInt"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
     int GetColumnWidth(int column) const override;

@@ -8,6 +8,10 @@
 using namespace records;
 
 namespace {
+
+// List columns: width and title.
+const Column kEndPointExtS0Columns[] = {{17, 300}, {15, 301}, {15, 302}, {10, 303}};
+
 enum ExtS0Map { kMapAva = 0, kMapTeam = 1, kMapIntern = 2 };
 }
 
@@ -23,7 +27,7 @@ CData_EndPoint::CData_EndPoint(int type, int a, int b, int c, const char *typeNa
 
 std::unique_ptr<CData> CData_EndPoint::NewDeepCopy() const
 {
-    return CopyOf(*this);
+    return std::make_unique<CData_EndPoint>(*this);
 }
 
 int CData_EndPoint::MoveFile(CData_FileExRam &, int, int)
@@ -49,18 +53,8 @@ int CData_EndPoint::SubIndex() const
 // --- CData_EndPointExtS0 -----------------------------------------------------------------
 
 CData_EndPointExtS0::CData_EndPointExtS0(int module, int port, int index, int pmp)
-    : CData_EndPoint(ObjType::EndPointExtS0, module, port, index, "EndPointExtS0"), fPmp(pmp)
+    : Record(ObjType::EndPointExtS0, module, port, index, "EndPointExtS0"), fPmp(pmp)
 {
-}
-
-bool CData_EndPointExtS0::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_EndPointExtS0::NewDeepCopy() const
-{
-    return CopyOf(*this);
 }
 
 int CData_EndPointExtS0::MoveFile(CData_FileExRam &file, int direction, int version)
@@ -101,13 +95,12 @@ int CData_EndPointExtS0::MoveBlock(int mode, std::span<std::uint8_t> buffer, int
 
 int CData_EndPointExtS0::GetColumnWidth(int column) const
 {
-    static constexpr int kWidths[] = {17, 15, 15, 10};
-    return column >= 0 && column < 4 ? kWidths[column] : 0;
+    return ColumnWidth(kEndPointExtS0Columns, column);
 }
 
 std::string CData_EndPointExtS0::GetColumnTitle(int column) const
 {
-    return column >= 0 && column < 4 ? Res(300 + column) : CData::GetColumnTitle(column);
+    return ColumnTitle(kEndPointExtS0Columns, column);
 }
 
 std::string CData_EndPointExtS0::GetColumnText(int column) const

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "data/cdata.h"
+#include "data/records/record.h"
 
 namespace records {
 class BlockCodec;
@@ -30,12 +31,10 @@ protected:
     CData_EndPoint(int type, int a, int b, int c, const char *typeName);
 };
 
-class CData_EndPointExtS0 : public CData_EndPoint {
+class CData_EndPointExtS0 : public records::Record<CData_EndPointExtS0, CData_EndPoint> {
 public:
     CData_EndPointExtS0(int module, int port, int index, int pmp);
     const char *GetClassName() const override { return "CData_EndPointExtS0"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
     int GetColumnWidth(int column) const override;

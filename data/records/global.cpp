@@ -59,16 +59,6 @@ CData_Global::CData_Global()
     m_sPinEntered = Edition().m_sFactoryPinAccess;
 }
 
-bool CData_Global::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_Global::NewDeepCopy() const
-{
-    return CopyOf(*this);
-}
-
 int CData_Global::GetBlockCount()
 {
     const int version = Edition().m_iVersion;

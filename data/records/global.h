@@ -10,12 +10,13 @@
 #include <tuple>
 
 #include "data/cdata.h"
+#include "data/records/record.h"
 
 namespace records {
 class BlockCodec;
 }
 
-class CData_Global : public CData {
+class CData_Global : public records::Record<CData_Global> {
 public:
     // Block parameters beyond the numbered global blocks 0..8.
     static constexpr int kPinAccessBlock = 100;
@@ -24,8 +25,6 @@ public:
     CData_Global();
     const char *GetClassName() const override { return "CData_Global"; }
     // Every field but the save stamp and the three access-PIN fields.
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
 

@@ -6,22 +6,19 @@
 
 using namespace records;
 
+namespace {
+
+// List columns: width and title.
+const Column kLcrCarrierColumns[] = {{5, 480}, {12, 481}, {10, 483}};
+
+} // namespace
+
 // --- CData_LcrGlobal --------------------------------------------------------------------
 
 CData_LcrGlobal::CData_LcrGlobal()
 {
     SetId(ObjectId::Make(ObjType::LcrGlobal));
     SetName("LcrGlobal");
-}
-
-bool CData_LcrGlobal::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_LcrGlobal::NewDeepCopy() const
-{
-    return CopyOf(*this);
 }
 
 int CData_LcrGlobal::MoveFile(CData_FileExRam &file, int direction, int version)
@@ -51,16 +48,6 @@ CData_LcrCarrier::CData_LcrCarrier(int n)
 {
     SetId(ObjectId::MakeEntry(ObjType::LcrCarrier, n & 0xFF));
     SetName("LcrCarrier");
-}
-
-bool CData_LcrCarrier::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_LcrCarrier::NewDeepCopy() const
-{
-    return CopyOf(*this);
 }
 
 int CData_LcrCarrier::MoveFile(CData_FileExRam &file, int direction, int version)
@@ -106,14 +93,12 @@ int CData_LcrCarrier::MoveBlock(int mode, std::span<std::uint8_t> buffer, int)
 
 int CData_LcrCarrier::GetColumnWidth(int column) const
 {
-    static constexpr int kWidths[] = {5, 12, 10};
-    return column >= 0 && column < 3 ? kWidths[column] : 0;
+    return ColumnWidth(kLcrCarrierColumns, column);
 }
 
 std::string CData_LcrCarrier::GetColumnTitle(int column) const
 {
-    static constexpr int kTitles[] = {480, 481, 483};
-    return column >= 0 && column < 3 ? Res(kTitles[column]) : CData::GetColumnTitle(column);
+    return ColumnTitle(kLcrCarrierColumns, column);
 }
 
 std::string CData_LcrCarrier::GetColumnText(int column) const

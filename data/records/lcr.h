@@ -9,17 +9,16 @@
 #include <tuple>
 
 #include "data/cdata.h"
+#include "data/records/record.h"
 
 namespace records {
 class BlockCodec;
 }
 
-class CData_LcrGlobal : public CData {
+class CData_LcrGlobal : public records::Record<CData_LcrGlobal> {
 public:
     CData_LcrGlobal();
     const char *GetClassName() const override { return "CData_LcrGlobal"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
 
@@ -29,12 +28,10 @@ public:
     void Layout(records::BlockCodec &codec, bool request);
 };
 
-class CData_LcrCarrier : public CData {
+class CData_LcrCarrier : public records::Record<CData_LcrCarrier> {
 public:
     explicit CData_LcrCarrier(int n);
     const char *GetClassName() const override { return "CData_LcrCarrier"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     // Layouts 0 and 1 read and write; layout 2 only reads (the carrier numbers of the
     // old number list).
     int MoveFile(CData_FileExRam &file, int direction, int version) override;

@@ -9,6 +9,11 @@
 using namespace records;
 
 namespace {
+
+// List columns: width and title.
+const Column kDirectCallColumns[] = {{5, 493}, {5, 494}, {5, 495}, {20, 496}};
+const Column kDialIndColumns[] = {{3, 420}, {20, 421}, {20, 422}};
+
 // The PABX may answer any number record with a 20-digit field.
 constexpr std::size_t kWideReply = 25;
 } // namespace
@@ -19,11 +24,6 @@ CData_MsnExt::CData_MsnExt(int type, int index, const char *typeName)
 {
     SetId(ObjectId::MakeEntry(type, index & 0xFF));
     SetName(typeName);
-}
-
-bool CData_MsnExt::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
 }
 
 int CData_MsnExt::MoveFile(CData_FileExRam &file, int direction, int version)
@@ -87,19 +87,15 @@ std::string CData_MsnExt::GetColumnText(int column) const
     return column == 0 ? Format("%02d", Index()) : column == 1 ? sMsnExt : CData::GetColumnText(column);
 }
 
-CData_DialFilterDeny::CData_DialFilterDeny(int index) : CData_MsnExt(ObjType::DialFilterDeny, index, "DialFilterDeny") {}
-std::unique_ptr<CData> CData_DialFilterDeny::NewDeepCopy() const { return CopyOf(*this); }
+CData_DialFilterDeny::CData_DialFilterDeny(int index) : Record(ObjType::DialFilterDeny, index, "DialFilterDeny") {}
 
 CData_DialFilterExcept::CData_DialFilterExcept(int index)
-    : CData_MsnExt(ObjType::DialFilterExcept, index, "DialFilterExcept") {}
-std::unique_ptr<CData> CData_DialFilterExcept::NewDeepCopy() const { return CopyOf(*this); }
+    : Record(ObjType::DialFilterExcept, index, "DialFilterExcept") {}
 
 CData_DialFilterEmergency::CData_DialFilterEmergency(int index)
-    : CData_MsnExt(ObjType::DialFilterEmergency, index, "DialFilterEmergency") {}
-std::unique_ptr<CData> CData_DialFilterEmergency::NewDeepCopy() const { return CopyOf(*this); }
+    : Record(ObjType::DialFilterEmergency, index, "DialFilterEmergency") {}
 
-CData_LcrExcept::CData_LcrExcept(int index) : CData_MsnExt(ObjType::LcrExcept, index, "LcrExcept") {}
-std::unique_ptr<CData> CData_LcrExcept::NewDeepCopy() const { return CopyOf(*this); }
+CData_LcrExcept::CData_LcrExcept(int index) : Record(ObjType::LcrExcept, index, "LcrExcept") {}
 
 // --- CData_DialInd ------------------------------------------------------------------------
 
@@ -107,16 +103,6 @@ CData_DialInd::CData_DialInd(int index)
 {
     SetId(ObjectId::MakeEntry(ObjType::DialInd, index & 0xFF));
     SetName("DialInd");
-}
-
-bool CData_DialInd::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_DialInd::NewDeepCopy() const
-{
-    return CopyOf(*this);
 }
 
 int CData_DialInd::MoveFile(CData_FileExRam &file, int direction, int version)
@@ -143,13 +129,12 @@ int CData_DialInd::MoveBlock(int mode, std::span<std::uint8_t> buffer, int)
 
 int CData_DialInd::GetColumnWidth(int column) const
 {
-    static constexpr int kWidths[] = {3, 20, 20};
-    return column >= 0 && column < 3 ? kWidths[column] : 0;
+    return ColumnWidth(kDialIndColumns, column);
 }
 
 std::string CData_DialInd::GetColumnTitle(int column) const
 {
-    return column >= 0 && column < 3 ? Res(420 + column) : CData::GetColumnTitle(column);
+    return ColumnTitle(kDialIndColumns, column);
 }
 
 std::string CData_DialInd::GetColumnText(int column) const
@@ -168,16 +153,6 @@ CData_DirectCall::CData_DirectCall(int index)
 {
     SetId(ObjectId::MakeEntry(ObjType::DirectCall, index & 0xFF));
     SetName("DirectCall");
-}
-
-bool CData_DirectCall::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_DirectCall::NewDeepCopy() const
-{
-    return CopyOf(*this);
 }
 
 int CData_DirectCall::MoveFile(CData_FileExRam &file, int direction, int version)
@@ -207,13 +182,12 @@ int CData_DirectCall::MoveBlock(int mode, std::span<std::uint8_t> buffer, int)
 
 int CData_DirectCall::GetColumnWidth(int column) const
 {
-    static constexpr int kWidths[] = {5, 5, 5, 20};
-    return column >= 0 && column < 4 ? kWidths[column] : 0;
+    return ColumnWidth(kDirectCallColumns, column);
 }
 
 std::string CData_DirectCall::GetColumnTitle(int column) const
 {
-    return column >= 0 && column < 4 ? Res(493 + column) : CData::GetColumnTitle(column);
+    return ColumnTitle(kDirectCallColumns, column);
 }
 
 std::string CData_DirectCall::GetColumnText(int column) const

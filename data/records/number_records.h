@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "data/cdata.h"
+#include "data/records/record.h"
 
 namespace records {
 class BlockCodec;
@@ -18,7 +19,6 @@ class BlockCodec;
 class CData_MsnExt : public CData {
 public:
     const char *GetClassName() const override { return "CData_MsnExt"; }
-    bool operator==(const CData &other) const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
     int GetColumnWidth(int column) const override;
@@ -43,33 +43,30 @@ protected:
     virtual int TitleId() const { return 469; }
 };
 
-class CData_DialFilterDeny : public CData_MsnExt {
+class CData_DialFilterDeny : public records::Record<CData_DialFilterDeny, CData_MsnExt> {
 public:
     explicit CData_DialFilterDeny(int index);
     const char *GetClassName() const override { return "CData_DialFilterDeny"; }
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int GetBlockCode() const override { return 9; }
 
 protected:
     int TitleId() const override { return 470; }
 };
 
-class CData_DialFilterExcept : public CData_MsnExt {
+class CData_DialFilterExcept : public records::Record<CData_DialFilterExcept, CData_MsnExt> {
 public:
     explicit CData_DialFilterExcept(int index);
     const char *GetClassName() const override { return "CData_DialFilterExcept"; }
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int GetBlockCode() const override { return 10; }
 
 protected:
     int TitleId() const override { return 471; }
 };
 
-class CData_DialFilterEmergency : public CData_MsnExt {
+class CData_DialFilterEmergency : public records::Record<CData_DialFilterEmergency, CData_MsnExt> {
 public:
     explicit CData_DialFilterEmergency(int index);
     const char *GetClassName() const override { return "CData_DialFilterEmergency"; }
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int GetMsnMaxLen() const override { return 20; }
     int GetBlockCode() const override { return 28; }
 
@@ -77,23 +74,20 @@ protected:
     int TitleId() const override { return 472; }
 };
 
-class CData_LcrExcept : public CData_MsnExt {
+class CData_LcrExcept : public records::Record<CData_LcrExcept, CData_MsnExt> {
 public:
     explicit CData_LcrExcept(int index);
     const char *GetClassName() const override { return "CData_LcrExcept"; }
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int GetBlockCode() const override { return 22; }
 
 protected:
     int TitleId() const override { return 484; }
 };
 
-class CData_DialInd : public CData {
+class CData_DialInd : public records::Record<CData_DialInd> {
 public:
     explicit CData_DialInd(int index);
     const char *GetClassName() const override { return "CData_DialInd"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
     int GetColumnWidth(int column) const override;
@@ -109,12 +103,10 @@ public:
     void Layout(records::BlockCodec &codec, bool request);
 };
 
-class CData_DirectCall : public CData {
+class CData_DirectCall : public records::Record<CData_DirectCall> {
 public:
     explicit CData_DirectCall(int index);
     const char *GetClassName() const override { return "CData_DirectCall"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
     int GetColumnWidth(int column) const override;

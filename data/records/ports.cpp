@@ -21,7 +21,7 @@ enum PortKind { kNon = 0, kExtPmp = 1, kExtPp = 2, kIntPmp = 3, kIntPp = 4, kInt
 
 } // namespace
 
-int MapPortIndex(int kind, int module, int &port)
+int CData::MapPortIndex(int kind, int module, int &port)
 {
     if (module != 0 || kind == 0)
         return 1;
@@ -40,16 +40,6 @@ CData_Modul::CData_Modul() : ePabxType(Caps().m_iPabxType)
 {
     SetId(ObjectId::Make(ObjType::Modul));
     SetName("Modul");
-}
-
-bool CData_Modul::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_Modul::NewDeepCopy() const
-{
-    return CopyOf(*this);
 }
 
 int CData_Modul::MoveFile(CData_FileExRam &file, int direction, int version)
@@ -82,16 +72,6 @@ int CData_Port::Module() const
 int CData_Port::PortIndex() const
 {
     return ObjectId::IndexB(GetId());
-}
-
-bool CData_Port::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_Port::NewDeepCopy() const
-{
-    return CopyOf(*this);
 }
 
 int CData_Port::MoveFile(CData_FileExRam &file, int direction, int version)
@@ -193,20 +173,10 @@ int CData_Port::TransformPort(int kind, const char *typeName)
 
 // --- CData_PortS0 --------------------------------------------------------------------
 
-CData_PortS0::CData_PortS0(int module, int port) : CData_Port(ObjType::PortS0, module, port, "PortS0")
+CData_PortS0::CData_PortS0(int module, int port) : Record(ObjType::PortS0, module, port, "PortS0")
 {
     const bool external = module == 0 && (port == 3 || (port == 1 && Caps().m_fS0Port1ExtFixed));
     ePortType = external ? kExtPmp : kIntPmp;
-}
-
-bool CData_PortS0::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_PortS0::NewDeepCopy() const
-{
-    return CopyOf(*this);
 }
 
 int CData_PortS0::MoveFile(CData_FileExRam &file, int direction, int version)
@@ -288,7 +258,7 @@ int CData_PortS0::Transform(int kind)
 
 // --- CData_PortAb --------------------------------------------------------------------
 
-CData_PortAb::CData_PortAb(int module, int port) : CData_Port(ObjType::PortAb, module, port, "PortAb")
+CData_PortAb::CData_PortAb(int module, int port) : Record(ObjType::PortAb, module, port, "PortAb")
 {
     const Properties &caps = Caps();
     ePortType = kIntAb;
@@ -301,16 +271,6 @@ CData_PortAb::CData_PortAb(int module, int port) : CData_Port(ObjType::PortAb, m
         else if (module == 0 && port == caps.m_iModulCount + 3)
             ePortAbType = 3;
     }
-}
-
-bool CData_PortAb::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_PortAb::NewDeepCopy() const
-{
-    return CopyOf(*this);
 }
 
 int CData_PortAb::MoveFile(CData_FileExRam &file, int direction, int version)

@@ -9,22 +9,16 @@
 #include <tuple>
 
 #include "data/cdata.h"
+#include "data/records/record.h"
 
 namespace records {
 class BlockCodec;
 }
 
-// The port-number map between the port layouts of the large (kind 1 from, kind 2 to)
-// and the small PABX models. Module ports and kind 0 keep their place (1); a base-board
-// port answers 0 when the other model has no such port, else takes its new index.
-int MapPortIndex(int kind, int module, int &port);
-
-class CData_Modul : public CData {
+class CData_Modul : public records::Record<CData_Modul> {
 public:
     CData_Modul();
     const char *GetClassName() const override { return "CData_Modul"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
 
     int ePabxType;
@@ -33,12 +27,10 @@ public:
     auto Tie() const { return std::tie(ePabxType, eModulType[0], eModulType[1]); }
 };
 
-class CData_Port : public CData {
+class CData_Port : public records::Record<CData_Port> {
 public:
     CData_Port(int module, int port);
     const char *GetClassName() const override { return "CData_Port"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
     int GetColumnWidth(int column) const override;
@@ -66,12 +58,10 @@ protected:
     int TransformPort(int kind, const char *typeName);
 };
 
-class CData_PortS0 : public CData_Port {
+class CData_PortS0 : public records::Record<CData_PortS0, CData_Port> {
 public:
     CData_PortS0(int module, int port);
     const char *GetClassName() const override { return "CData_PortS0"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
     std::string GetColumnText(int column) const override;
@@ -93,12 +83,10 @@ public:
     void Layout(records::BlockCodec &codec, bool request);
 };
 
-class CData_PortAb : public CData_Port {
+class CData_PortAb : public records::Record<CData_PortAb, CData_Port> {
 public:
     CData_PortAb(int module, int port);
     const char *GetClassName() const override { return "CData_PortAb"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
     std::string GetColumnText(int column) const override;

@@ -77,3 +77,19 @@ int ClearRepeated(std::span<std::string> members)
 }
 
 } // namespace records
+
+namespace records {
+
+int ColumnWidth(std::span<const Column> columns, int column)
+{
+    return column >= 0 && static_cast<std::size_t>(column) < columns.size() ? columns[static_cast<std::size_t>(column)].width : 0;
+}
+
+std::string ColumnTitle(std::span<const Column> columns, int column)
+{
+    return column >= 0 && static_cast<std::size_t>(column) < columns.size()
+               ? Res(columns[static_cast<std::size_t>(column)].title)
+               : std::string();
+}
+
+} // namespace records

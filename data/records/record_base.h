@@ -8,7 +8,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <typeinfo>
 
 #include "data/cdata.h"
 #include "data/object_id.h"
@@ -40,30 +39,24 @@ std::uint32_t WithPort(std::uint32_t id, int port);
 
 namespace records {
 
-// Slot 2 of a record: same class, same id and every compared field equal (Tie()).
-template <class Record>
-bool SameRecord(const Record &self, const CData &other)
-{
-    auto *that = dynamic_cast<const Record *>(&other);
-    return that && typeid(*that) == typeid(self) && self.GetId() == that->GetId() &&
-           self.Tie() == that->Tie();
-}
-
-// Slot 4 of a record: a new object with the name, the id and every field copied.
-template <class Record>
-std::unique_ptr<CData> CopyOf(const Record &self)
-{
-    return std::make_unique<Record>(self);
-}
-
-} // namespace records
-
-namespace records {
-
 // The non-empty texts joined by `separator`.
 std::string JoinNonEmpty(std::span<const std::string> texts, const char *separator);
 // Empties every later repeat of a member (only where the PABX has the signal-input
 // feature). 1.
 int ClearRepeated(std::span<std::string> members);
+
+} // namespace records
+
+namespace records {
+
+// One list column of a record: its width in characters and its title's resource id.
+struct Column {
+    int width;
+    int title;
+};
+// Slots 7 and 8 from a record's column table; columns beyond it have width 0 and no
+// title.
+int ColumnWidth(std::span<const Column> columns, int column);
+std::string ColumnTitle(std::span<const Column> columns, int column);
 
 } // namespace records

@@ -8,6 +8,10 @@
 using namespace records;
 
 namespace {
+
+// List columns: width and title. Both contacts share the columns of the door-intercom list.
+const Column kSignalColumns[] = {{25, 380}, {5, 382}, {30, 381}};
+
 // The contact numbers a report input can link to (Signal_LinkSet keeps 1..8).
 constexpr int kMaxSignalOut = 8;
 } // namespace
@@ -18,16 +22,6 @@ CData_SignalIn::CData_SignalIn(int n)
 {
     SetId(ObjectId::MakeEntry(ObjType::SignalIn, n & 0xFF));
     SetName("SignalIn");
-}
-
-bool CData_SignalIn::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_SignalIn::NewDeepCopy() const
-{
-    return CopyOf(*this);
 }
 
 int CData_SignalIn::ClearRepeatedMembers()
@@ -76,14 +70,12 @@ int CData_SignalIn::MoveBlock(int mode, std::span<std::uint8_t> buffer, int)
 
 int CData_SignalIn::GetColumnWidth(int column) const
 {
-    static constexpr int kWidths[] = {25, 5, 30};
-    return column >= 0 && column < 3 ? kWidths[column] : 0;
+    return ColumnWidth(kSignalColumns, column);
 }
 
 std::string CData_SignalIn::GetColumnTitle(int column) const
 {
-    static constexpr int kTitles[] = {380, 382, 381};
-    return column >= 0 && column < 3 ? Res(kTitles[column]) : CData::GetColumnTitle(column);
+    return ColumnTitle(kSignalColumns, column);
 }
 
 std::string CData_SignalIn::GetColumnText(int column) const
@@ -108,16 +100,6 @@ CData_SignalOut::CData_SignalOut(int n)
 {
     SetId(ObjectId::MakeEntry(ObjType::SignalOut, n & 0xFF));
     SetName("SignalOut");
-}
-
-bool CData_SignalOut::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_SignalOut::NewDeepCopy() const
-{
-    return CopyOf(*this);
 }
 
 int CData_SignalOut::MoveFile(CData_FileExRam &file, int direction, int version)
@@ -164,14 +146,12 @@ int CData_SignalOut::MoveBlock(int mode, std::span<std::uint8_t> buffer, int)
 
 int CData_SignalOut::GetColumnWidth(int column) const
 {
-    static constexpr int kWidths[] = {25, 5, 30};
-    return column >= 0 && column < 3 ? kWidths[column] : 0;
+    return ColumnWidth(kSignalColumns, column);
 }
 
 std::string CData_SignalOut::GetColumnTitle(int column) const
 {
-    static constexpr int kTitles[] = {380, 382, 381};
-    return column >= 0 && column < 3 ? Res(kTitles[column]) : CData::GetColumnTitle(column);
+    return ColumnTitle(kSignalColumns, column);
 }
 
 std::string CData_SignalOut::GetColumnText(int column) const

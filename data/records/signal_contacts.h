@@ -10,17 +10,16 @@
 #include <tuple>
 
 #include "data/cdata.h"
+#include "data/records/record.h"
 
 namespace records {
 class BlockCodec;
 }
 
-class CData_SignalIn : public CData {
+class CData_SignalIn : public records::Record<CData_SignalIn> {
 public:
     explicit CData_SignalIn(int n);
     const char *GetClassName() const override { return "CData_SignalIn"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
     int GetColumnWidth(int column) const override;
@@ -46,12 +45,10 @@ public:
     void Layout(records::BlockCodec &codec, bool request);
 };
 
-class CData_SignalOut : public CData {
+class CData_SignalOut : public records::Record<CData_SignalOut> {
 public:
     explicit CData_SignalOut(int n);
     const char *GetClassName() const override { return "CData_SignalOut"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
     int GetColumnWidth(int column) const override;

@@ -10,6 +10,10 @@
 using namespace records;
 
 namespace {
+
+// List columns: width and title.
+const Column kTimerVariantColumns[] = {{18, 450}, {35, 453}};
+
 // The factory points: 08:00 day, 16:00 night, two unset at 00:00.
 constexpr int kFactoryHour[4] = {8, 16, 0, 0};
 constexpr int kFactoryVariant[4] = {0, 1, CData_TimerVariant::kUnset, CData_TimerVariant::kUnset};
@@ -30,16 +34,6 @@ void CData_TimerVariant::SetFactoryPoint(std::size_t point)
     iHour[point] = kFactoryHour[point];
     iMinute[point] = 0;
     iVariant[point] = kFactoryVariant[point];
-}
-
-bool CData_TimerVariant::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_TimerVariant::NewDeepCopy() const
-{
-    return CopyOf(*this);
 }
 
 int CData_TimerVariant::MoveFile(CData_FileExRam &file, int direction, int version)
@@ -105,12 +99,12 @@ void CData_TimerVariant::Sort()
 
 int CData_TimerVariant::GetColumnWidth(int column) const
 {
-    return column == 0 ? 18 : column == 1 ? 35 : 0;
+    return ColumnWidth(kTimerVariantColumns, column);
 }
 
 std::string CData_TimerVariant::GetColumnTitle(int column) const
 {
-    return column == 0 ? Res(450) : column == 1 ? Res(453) : CData::GetColumnTitle(column);
+    return ColumnTitle(kTimerVariantColumns, column);
 }
 
 std::string CData_TimerVariant::GetColumnText(int column) const

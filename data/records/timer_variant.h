@@ -10,19 +10,18 @@
 #include <tuple>
 
 #include "data/cdata.h"
+#include "data/records/record.h"
 
 namespace records {
 class BlockCodec;
 }
 
-class CData_TimerVariant : public CData {
+class CData_TimerVariant : public records::Record<CData_TimerVariant> {
 public:
     static constexpr int kUnset = 255; // variant of a point not in use
 
     CData_TimerVariant(int calendar, int day);
     const char *GetClassName() const override { return "CData_TimerVariant"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
     int GetColumnWidth(int column) const override;

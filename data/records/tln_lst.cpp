@@ -56,16 +56,6 @@ int CData_TlnLst::Kind() const
     return ObjectId::TypeOf(GetId());
 }
 
-bool CData_TlnLst::operator==(const CData &other) const
-{
-    return SameRecord(*this, other);
-}
-
-std::unique_ptr<CData> CData_TlnLst::NewDeepCopy() const
-{
-    return CopyOf(*this);
-}
-
 int CData_TlnLst::ClearRepeatedMembers()
 {
     return ClearRepeated(sMsnInt);

@@ -11,12 +11,13 @@
 #include <tuple>
 
 #include "data/cdata.h"
+#include "data/records/record.h"
 
 namespace records {
 class BlockCodec;
 }
 
-class CData_TlnLst : public CData {
+class CData_TlnLst : public records::Record<CData_TlnLst> {
 public:
     static constexpr int kKindAva = 0x10;
     static constexpr int kKindTfe = 0x11;
@@ -24,8 +25,6 @@ public:
 
     CData_TlnLst(int kind, int a, int b, int c);
     const char *GetClassName() const override { return "CData_TlnLst"; }
-    bool operator==(const CData &other) const override;
-    std::unique_ptr<CData> NewDeepCopy() const override;
     int MoveFile(CData_FileExRam &file, int direction, int version) override;
     int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override;
     int GetColumnWidth(int column) const override;

@@ -141,7 +141,7 @@ TEST(PortMap, LargeAndSmallLayouts)
     };
     for (const MapRow &row : rows) {
         int port = row.port;
-        EXPECT_EQ(MapPortIndex(row.kind, row.module, port), row.answer) << row.kind << "," << row.module << "," << row.port;
+        EXPECT_EQ(CData::MapPortIndex(row.kind, row.module, port), row.answer) << row.kind << "," << row.module << "," << row.port;
         EXPECT_EQ(port, row.mapped) << row.kind << "," << row.module << "," << row.port;
     }
 }
