@@ -28,6 +28,15 @@ bool IsEndAlias(std::uint32_t state)
 // [code][00][01][index][text length]
 constexpr std::size_t kStringBlockHeader = 5;
 
+// The block header of a one-text block, in front of its text length byte.
+void PutStringBlockHeader(std::uint8_t *block, std::uint8_t code, std::uint8_t index)
+{
+    block[0] = code;
+    block[1] = 0x00;
+    block[2] = 0x01;
+    block[3] = index;
+}
+
 std::uint32_t TimeoutMs(int value)
 {
     return value > 0 ? static_cast<std::uint32_t>(value) : 1;
@@ -249,21 +258,14 @@ int CLayerPP_Data::TransferString(int mode, std::string *text, int index, int re
         std::fill(m_tx.begin(), m_tx.end(), 0);
         const std::size_t length = std::min(text->size(), static_cast<std::size_t>(width));
         std::uint8_t *p = m_tx.data() + frame::kHeaderSize;
-        p[0] = code;
-        p[1] = 0x00;
-        p[2] = 0x01;
-        p[3] = entry;
+        PutStringBlockHeader(p, code, entry);
         p[4] = static_cast<std::uint8_t>(length);
         std::memcpy(p + kStringBlockHeader, text->data(), length);
         return SendFrame(frame::kWrite, payloadLength) > 0 ? static_cast<int>(payloadLength) : 0;
     }
     case ::TransferRecord::BuildRead: {
         std::fill(m_tx.begin(), m_tx.end(), 0);
-        std::uint8_t *p = m_tx.data() + frame::kHeaderSize;
-        p[0] = code;
-        p[1] = 0x00;
-        p[2] = 0x01;
-        p[3] = entry;
+        PutStringBlockHeader(m_tx.data() + frame::kHeaderSize, code, entry);
         constexpr std::size_t kRequestLength = 4;
         return SendFrame(frame::kReadRequest, kRequestLength) > 0 ? static_cast<int>(kRequestLength) : 0;
     }

@@ -94,6 +94,8 @@ public:
     bool IsEntry() const { return m_entry; }
     TransferProgress &Progress() { return m_progress; }
     EditionContext &Edition() const { return m_edition; }
+    // One trace line under the layer's tag "CLayerPP_Data" (the states' "State_...()" lines).
+    void TraceText(std::string_view text) const { Trace(text); }
     // The frame received last (what the parse modes check).
     std::span<const std::uint8_t> ReceivedFrame() const { return {m_rx.data(), m_rxLength}; }
 

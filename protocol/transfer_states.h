@@ -8,6 +8,9 @@
 // current (IsEntry() false; the reply waits in layer.ReceivedFrame() for TransferRecord's parse
 // modes). A state moves on with layer.NextState() or layer.SetState(n), also from inside Run.
 // The object may keep the states' cursors and counters; it lives as long as the layer uses it.
+// The layer offers what a state needs: Configuration(), Edition() (the capability table, which a
+// state may refill), Progress() (done, total and the saved list sizes) and TraceText() for the
+// state's trace line.
 
 namespace protocol {
 

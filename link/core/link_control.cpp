@@ -10,16 +10,35 @@ LinkControl::LinkControl(LinkPortHost &host, LinkDriverCalls &driver)
     m_parser.setLineHandler([this](std::string_view line) { return m_engine.OnAnswerLine(line); });
 }
 
+bool LinkControl::failStart(const LinkConfig &config)
+{
+    m_driver.LinkInfo(kNoService);
+    LinkTrace(kTraceError, "Open %s failed !", config.port.c_str());
+    return false;
+}
+
 bool LinkControl::StartLink(const LinkConfig &config)
 {
     std::lock_guard guard(m_lock);
-    if (!m_host.openPort(config)) {
-        m_driver.LinkInfo(kNoService);
-        LinkTrace(kTraceError, "Open %s failed !", config.port.c_str());
-        return false;
-    }
+    m_config = config;
+    if (!m_host.openPort(config))
+        return failStart(config);
     m_parser.reset();
+    if (config.controlLines != 0)
+        return m_host.startTimer(kDsrCheckTimer, kDsrSettleMs);  // the request follows the check
     return m_engine.StartServiceRequest();
+}
+
+void LinkControl::onDsrCheck()
+{
+    // The start failing here ends the program as a failed open would.
+    if (!m_host.dsrPresent()) {
+        failStart(m_config);
+        m_host.endProgram(-1);
+    } else if (!m_engine.StartServiceRequest()) {
+        m_host.closePort();
+        m_host.endProgram(-1);
+    }
 }
 
 void LinkControl::OnReceived(std::span<const std::uint8_t> bytes)
@@ -55,9 +74,14 @@ int LinkControl::OnCopyData(std::uint32_t dataWord, std::span<const std::uint8_t
 void LinkControl::OnTimer(std::uint32_t id)
 {
     std::lock_guard guard(m_lock);
+    if (!m_host.timerExpired(id))
+        return;
     m_host.stopTimer(id);
     LinkTrace(kTraceDetail, "TimerEvent");
-    m_engine.OnL2Timer(id);
+    if (id == kDsrCheckTimer)
+        onDsrCheck();
+    else
+        m_engine.OnL2Timer(id);
 }
 
 void LinkControl::OnClose()

@@ -22,6 +22,9 @@ class LinkPortHost : public LinkHost {
 public:
     // OpenV24 with the settings' port, rate and control lines.
     virtual bool openPort(const LinkConfig &config) = 0;
+    // With control lines on, after the settling time: is DSR there? Without it the
+    // host gives the port up, dropping its lines.
+    virtual bool dsrPresent() = 0;
 };
 
 class LinkControl {
@@ -40,6 +43,7 @@ public:
     void OnClose();
 
     EngineState state() const;
+    static constexpr int kDsrSettleMs = 50;
     // The receive thread runs while this is false.
     bool terminating() const { return state() == EngineState::Terminating; }
 
@@ -48,8 +52,12 @@ public:
     const FrameParser &parser() const { return m_parser; }
 
 private:
+    bool failStart(const LinkConfig &config);
+    void onDsrCheck();
+
     LinkPortHost &m_host;
     LinkDriverCalls &m_driver;
+    LinkConfig m_config;
     mutable std::mutex m_lock;
     Layer2Engine m_engine;
     FrameParser m_parser;

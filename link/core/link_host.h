@@ -14,6 +14,7 @@ enum LinkTimerId : std::uint32_t {
     kT1 = 0x1200,
     kT3 = 0x1203,
     kReleaseDelayTimer = 0x1204,  // the pause between answering U-DISC and the release
+    kDsrCheckTimer = 0x1205,      // the settling time between raising DTR and looking at DSR
 };
 
 class LinkHost {
@@ -27,6 +28,8 @@ public:
     // One-shot timers; starting a running one restarts it. False when none can be had.
     virtual bool startTimer(std::uint32_t id, int intervalMs) = 0;
     virtual void stopTimer(std::uint32_t id) = 0;
+    // False for an expiry that a restart or stop overtook on its way to the core.
+    virtual bool timerExpired(std::uint32_t id) { (void)id; return true; }
     // The program ends with this code; the core has reported what it must before.
     virtual void endProgram(int exitCode) = 0;
 };

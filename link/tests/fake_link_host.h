@@ -44,6 +44,7 @@ public:
         openedWith = config;
         return portOpens;
     }
+    bool dsrPresent() override { return dsr; }
     bool writeLine(std::span<const std::uint8_t> bytes) override
     {
         written.emplace_back(bytes.begin(), bytes.end());
@@ -103,6 +104,7 @@ public:
     }
 
     bool portOpens = true;
+    bool dsr = true;
     bool timersWork = true;
     bool portClosed = false;
     LinkConfig openedWith;

@@ -81,6 +81,25 @@ TEST_F(Layer2, PortFailureIsReportedAsNack)
     EXPECT_TRUE(host.written.empty());
 }
 
+TEST_F(Layer2, ControlLinesWaitForDsrBeforeTheRequest)
+{
+    ASSERT_TRUE(control.StartLink(LinkConfig{"COM2", "9600", 1}));
+    EXPECT_TRUE(host.written.empty());
+    advance(50);
+    EXPECT_EQ(host.take(), std::vector<Bytes>{kEscC});
+    EXPECT_EQ(state(), EngineState::ServiceRequest);
+}
+
+TEST_F(Layer2, MissingDsrFailsTheStart)
+{
+    host.dsr = false;
+    ASSERT_TRUE(control.StartLink(LinkConfig{"COM2", "9600", 1}));
+    advance(50);
+    EXPECT_TRUE(host.written.empty());
+    EXPECT_EQ(driver.infos, (std::vector<std::uint32_t>{kNoService}));
+    EXPECT_EQ(host.exitCode, -1);
+}
+
 TEST_F(Layer2, RequestTimerFailureEndsStart)
 {
     host.timersWork = false;

@@ -4,9 +4,16 @@
 //   platform_ipc_helper peer              answers posted, sent and copy-data messages
 //   platform_ipc_helper hang              owns a target and never reads its messages
 //   platform_ipc_helper register N order  registers N names (order: up or down)
+//   platform_ipc_helper hold-mutex NAME   locks the named mutex and waits to be killed
+//   platform_ipc_helper echo-event A B    waits for event A, then sets event B
+//   platform_ipc_helper share NAME TEXT   puts TEXT into new shared memory and waits
+//   platform_ipc_helper sleeper           starts a child that waits; prints its pid
 
 #include "platform/event_loop.h"
 #include "platform/message_target.h"
+#include "platform/process_event.h"
+#include "platform/process_mutex.h"
+#include "platform/shared_memory.h"
 #include "platform/messaging.h"
 #include "platform/registered_messages.h"
 
@@ -14,6 +21,7 @@
 #include <cstring>
 #include <numeric>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -71,6 +79,51 @@ int runRegister(int count, bool up)
     return 0;
 }
 
+int runHoldMutex(const char *name)
+{
+    NamedMutex mutex;
+    if (!mutex.open(name) || mutex.lock(10000) == LockResult::TimedOut)
+        return 1;
+    say("locked");
+    for (;;)
+        ::pause();
+}
+
+int runEchoEvent(const char *in, const char *out)
+{
+    NamedEvent ping, pong;
+    if (!ping.open(in) || !pong.open(out))
+        return 1;
+    say("ready");
+    if (!ping.wait(20000))
+        return 1;
+    pong.set();
+    return 0;
+}
+
+int runShare(const char *name, const char *text)
+{
+    SharedMemory area;
+    if (!area.open(name, 4096))
+        return 1;
+    std::strncpy(static_cast<char *>(area.data()), text, 4095);
+    say(area.created() ? "created" : "opened");
+    for (;;)
+        ::pause();
+}
+
+int runSleeper()
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (;;)
+            ::pause();
+    }
+    say(std::to_string(child));
+    ::waitpid(child, nullptr, 0);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -81,6 +134,14 @@ int main(int argc, char **argv)
         return runHang();
     if (argc >= 4 && std::strcmp(argv[1], "register") == 0)
         return runRegister(std::atoi(argv[2]), std::strcmp(argv[3], "up") == 0);
-    std::fprintf(stderr, "usage: platform_ipc_helper peer|hang|register N up|down\n");
+    if (argc >= 3 && std::strcmp(argv[1], "hold-mutex") == 0)
+        return runHoldMutex(argv[2]);
+    if (argc >= 4 && std::strcmp(argv[1], "echo-event") == 0)
+        return runEchoEvent(argv[2], argv[3]);
+    if (argc >= 4 && std::strcmp(argv[1], "share") == 0)
+        return runShare(argv[2], argv[3]);
+    if (argc >= 2 && std::strcmp(argv[1], "sleeper") == 0)
+        return runSleeper();
+    std::fprintf(stderr, "usage: platform_ipc_helper peer|hang|register|hold-mutex|echo-event|share|sleeper ...\n");
     return 2;
 }

@@ -107,7 +107,7 @@ TEST_F(SessionStack, DataIsWrappedAndUnwrapped)
 TEST_F(SessionStack, TheLargestDataPassingBothLayersIs249Bytes)
 {
     ConnectSession();
-    const Bytes data(252, 0x55);
+    const Bytes data(260, 0x55);
     EXPECT_GT(top.Write(data.data(), 249), 0);
     EXPECT_EQ(bottom.written.back().size(), 256u);
     const std::size_t sent = bottom.written.size();

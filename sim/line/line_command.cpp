@@ -1,0 +1,95 @@
+#include "sim/line/line_command.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "sim/line/line_simulator.h"
+
+namespace sim::line {
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void onSignal(int) { g_stop = 1; }
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: pabxsim line [--link PATH] [--answer TEXT] [--never-answer] [--answer-delay MS]\n"
+                 "                    [--start-link] [--drop-acks N] [--corrupt N] [--out-of-sequence N]\n"
+                 "                    [--rate N] [--pace]\n"
+                 "Plays the PABX on a pseudo-terminal and echoes every block it receives.\n"
+                 "--link PATH makes PATH a symbolic link to the line's device.\n");
+}
+
+bool number(const char *text, int &out)
+{
+    char *end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (!end || *end || v < 0 || v > 1000000)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+} // namespace
+
+int runLineCommand(int argc, char **argv)
+{
+    LineOptions options;
+    std::string linkPath;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](const char *&out) {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        const char *v = nullptr;
+        bool ok = true;
+        if (arg == "--link") ok = value(v) && (linkPath = v, true);
+        else if (arg == "--answer") ok = value(v) && (options.answerLine = v, true);
+        else if (arg == "--never-answer") options.neverAnswer = true;
+        else if (arg == "--answer-delay") ok = value(v) && number(v, options.answerDelayMs);
+        else if (arg == "--start-link") options.startLinkItself = true;
+        else if (arg == "--drop-acks") ok = value(v) && number(v, options.dropAcks);
+        else if (arg == "--corrupt") ok = value(v) && number(v, options.corruptFrames);
+        else if (arg == "--out-of-sequence") ok = value(v) && number(v, options.outOfSequence);
+        else if (arg == "--rate") ok = value(v) && number(v, options.initialRate) && options.initialRate > 0;
+        else if (arg == "--pace") options.pace = true;
+        else ok = false;
+        if (!ok) {
+            usage();
+            return 2;
+        }
+    }
+    EchoPart echo;
+    LineSimulator simulator(options, echo);
+    if (!simulator.start()) {
+        std::fprintf(stderr, "pabxsim: %s\n", simulator.error().c_str());
+        return 1;
+    }
+    if (!linkPath.empty()) {
+        ::unlink(linkPath.c_str());
+        if (::symlink(simulator.slavePath().c_str(), linkPath.c_str()) != 0) {
+            std::fprintf(stderr, "pabxsim: cannot link %s: %s\n", linkPath.c_str(), std::strerror(errno));
+            return 1;
+        }
+    }
+    std::printf("pabxsim line on %s\n", simulator.slavePath().c_str());
+    std::fflush(stdout);
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    while (!g_stop)
+        ::pause();
+    simulator.stop();
+    if (!linkPath.empty())
+        ::unlink(linkPath.c_str());
+    return 0;
+}
+
+} // namespace sim::line

@@ -1,0 +1,57 @@
+#pragma once
+// Runs a LinePeer on a pseudo-terminal in a thread of its own, on real time, with the
+// optional pacing of both directions at the line rate.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "sim/line/line_peer.h"
+#include "sim/line/pty_line.h"
+
+namespace sim::line {
+
+class LineSimulator {
+public:
+    LineSimulator(LineOptions options, UpperPart &upper);
+    ~LineSimulator();
+
+    bool start();
+    void stop();
+    const std::string &slavePath() const { return m_pty.slavePath(); }
+    const std::string &error() const { return m_pty.error(); }
+
+    // Runs fn on the peer under the simulator's lock.
+    void withPeer(const std::function<void(LinePeer &)> &fn);
+    void sendBlock(std::uint8_t service, const Bytes &block);
+    void disconnect();
+
+    static std::int64_t nowMs();
+
+private:
+    void run();
+    void wake();
+    void flushOutput(std::int64_t now);
+    std::int64_t wireMs(std::size_t bytes) const;
+
+    LineOptions m_options;
+    PtyLine m_pty;
+    LinePeer m_peer;
+    std::mutex m_lock;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    int m_wakeFd = -1;
+
+    struct Timed {
+        std::int64_t dueAt;
+        Bytes bytes;
+    };
+    std::vector<Timed> m_inbound;   // received, handled when their wire time has passed
+    std::vector<Timed> m_outbound;  // to write once due
+    Bytes m_unwritten;              // due, but the line did not take it yet
+};
+
+} // namespace sim::line
