@@ -327,3 +327,23 @@ TEST(Properties, TheEnterpriseSwitchAndFactoryPinsAreMachineSettings)
     machine.DerivatToProperties(0);
     EXPECT_EQ(machine.props.m_fPinCheck, 0);
 }
+
+TEST(Properties, TheBuildsEditionStringsComeFromItsStringTable)
+{
+    // The default build: configuration edition, row DRAVO.
+    EXPECT_EQ(BuildEdition(), Edition::Cfg);
+    EXPECT_EQ(BuildRow(), Row::Dravo);
+
+    static constexpr platform::StringResource kProgram[] = {{101, "Daten auslesen?"}};
+    platform::StringTable table(kProgram);
+    OverlayEditionStrings(table, Edition::DialName, Row::Kastrel);
+    EditionContext context;
+    EXPECT_EQ(context.DerivatLoad(MachineEditionSources(table)), 1);
+    EXPECT_EQ(context.edition.m_sDerivat, "KASTREL");
+    EXPECT_EQ(context.edition.m_fEditionDialName, 1);
+    EXPECT_EQ(context.edition.m_fEditionCfg, 0);
+    EXPECT_TRUE(table.missingIds().empty());
+    context.DerivatToProperties(0);
+    EXPECT_EQ(context.props.m_iPabxType, 9);
+    EXPECT_EQ(context.props.m_iTimeoutReply, 10000);
+}

@@ -49,7 +49,7 @@ public:
     explicit LibraryApi(void *handle) : m_handle(handle) {}
     ~LibraryApi() override { dlclose(m_handle); }
 
-    bool resolve(std::string *error) {
+    bool resolve(BindError *error) {
         return look(m_isInstalled, "capi20_isinstalled", error) &&
                look(m_register, "capi20_register", error) &&
                look(m_release, "capi20_release", error) &&
@@ -174,9 +174,9 @@ public:
 
 private:
     template <typename Fn>
-    bool look(Fn &fn, const char *name, std::string *error) {
+    bool look(Fn &fn, const char *name, BindError *error) {
         fn = reinterpret_cast<Fn>(dlsym(m_handle, name));
-        if (!fn && error) *error = std::string("missing function ") + name;
+        if (!fn && error) *error = {BindError::FunctionMissing, std::string("missing function ") + name};
         return fn != nullptr;
     }
 
@@ -200,13 +200,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<Api> bindLibrary(std::string *error, const char *libraryName) {
+std::unique_ptr<Api> bindLibrary(BindError *error, const char *libraryName) {
     // Kept mapped after the last unbind: the library registers machine-wide
     // state in its load-time constructor and loads modules of its own, which
     // are not made to be unloaded and loaded again within one process.
     void *handle = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
-        if (error) *error = dlerror();
+        if (error) *error = {BindError::LoadFailed, dlerror()};
         return nullptr;
     }
     auto api = std::make_unique<LibraryApi>(handle);

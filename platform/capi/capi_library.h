@@ -65,11 +65,16 @@ public:
     virtual bool getVersion(unsigned controller, Version *out) = 0;
 };
 
+struct BindError {
+    enum Kind { None, LoadFailed, FunctionMissing } kind = None;
+    std::string text;
+};
+
 // Loads the library and looks up its functions. Returns null (and says why in
 // `error`) when the library or one of its required functions is missing.
 // The library's file name, as the dynamic loader searches for it.
 inline constexpr const char *LibraryName = "libcapi20.so.3";
 
-std::unique_ptr<Api> bindLibrary(std::string *error, const char *libraryName = LibraryName);
+std::unique_ptr<Api> bindLibrary(BindError *error, const char *libraryName = LibraryName);
 
 } // namespace platform::capi

@@ -46,7 +46,7 @@ bool Exchange::broken(int id) const {
 void Exchange::connectionClosed(int id) {
     auto it = m_connections.find(id);
     if (it == m_connections.end()) return;
-    if (it->second.call != CallState::None && m_peer) m_peer->callDown();
+    if (it->second.call == CallState::B3Active && m_peer) m_peer->callDown();
     m_connections.erase(it);
 }
 
@@ -129,9 +129,10 @@ void Exchange::handleMessage(int id, Connection &c, const CapiMessage &m) {
         }
         c.ncci = c.plci | (1u << 16);
         c.call = CallState::B3Active;
+        // The PABX side learns of the call before the application does.
+        if (m_peer) m_peer->callUp();
         confirm(id, m, ParamWriter().u32(c.ncci).u16(0).take());
         indicate(id, c, cmd::ConnectB3Active, ParamWriter().u32(c.ncci).structure({}).take());
-        if (m_peer) m_peer->callUp();
         break;
     }
     case cmd::DataB3:
@@ -259,10 +260,10 @@ void Exchange::clearCall(int id, Connection &c, std::uint16_t reason) {
     const bool wasUp = c.call == CallState::B3Active;
     // Held-back data would reach an application that has already let the call go.
     c.waitingB3.clear();
-    indicate(id, c, cmd::Disconnect, ParamWriter().u32(c.plci).u16(reason).take());
     c.call = CallState::None;
     c.ncci = 0;
     if (wasUp && m_peer) m_peer->callDown();
+    indicate(id, c, cmd::Disconnect, ParamWriter().u32(c.plci).u16(reason).take());
 }
 
 void Exchange::sendB3(int id, Connection &c, Bytes payload) {

@@ -2,9 +2,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "sim/line/line_simulator.h"
@@ -74,7 +76,10 @@ int runLineCommand(int argc, char **argv)
         return 1;
     }
     if (!linkPath.empty()) {
-        ::unlink(linkPath.c_str());
+        // Only an old link is replaced, never a file of someone else's.
+        struct stat st;
+        if (::lstat(linkPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            ::unlink(linkPath.c_str());
         if (::symlink(simulator.slavePath().c_str(), linkPath.c_str()) != 0) {
             std::fprintf(stderr, "pabxsim: cannot link %s: %s\n", linkPath.c_str(), std::strerror(errno));
             return 1;

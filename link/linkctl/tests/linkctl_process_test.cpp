@@ -53,6 +53,16 @@ protected:
             m_sim->stop();
     }
 
+    // For the next case of a table: no program, no simulator, no events.
+    void startAfresh()
+    {
+        TearDown();
+        m_sim.reset();
+        m_pid = -1;
+        m_reaped = false;
+        fs::remove(m_log);
+    }
+
     void mapCom2(const std::string &device)
     {
         std::ofstream(platform::machineFolder() / "serialports.ini") << "[Ports]\nCOM2=" << device << "\n";
@@ -170,6 +180,8 @@ const Bytes kBlock{0x03, 0x01, 0x80, 0x00};
 
 TEST_F(LinkctlProcess, LinkUpBlocksBothWaysAndClose)
 {
+    const fs::path trace = platform::machineFolder() / "vemu2.log";
+    std::ofstream(trace).close();  // switches the link trace on
     bringUp(LineOptions{.answerLine = "CTI 38400"});
     EXPECT_EQ(events().front(), "info 17");
 
@@ -185,6 +197,12 @@ TEST_F(LinkctlProcess, LinkUpBlocksBothWaysAndClose)
     EXPECT_EQ(events().back(), "info 0");
     EXPECT_EQ(simCounters().uDiscs, 1);
     EXPECT_EQ(simReceived(), 1);
+
+    std::ifstream in(trace, std::ios::binary);
+    const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(lines.find("] linkctl: Vemu connect: 38400 Bps\r\n"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("] linkctl: SendFrame U-DISC\r\n"), std::string::npos);
+    EXPECT_EQ(lines.find("SendV24"), std::string::npos);  // details are never written
 }
 
 TEST_F(LinkctlProcess, LineFaultsAreRecovered)
@@ -211,10 +229,7 @@ TEST_F(LinkctlProcess, LineFaultsAreRecovered)
         EXPECT_EQ(std::count(all.begin(), all.end(), "data 40 " + hex(kBlock)), 1);
         requestClose();
         EXPECT_EQ(waitExit(), 0);
-        TearDown();
-        m_sim.reset();
-        m_reaped = false;
-        fs::remove(m_log);
+        startAfresh();
     }
 }
 

@@ -13,8 +13,7 @@ std::unique_ptr<ExchangeServer> startExchange(ExchangeOptions options, B3Peer *p
 }
 
 CmsgApplication::CmsgApplication(unsigned maxBDataBlocks) {
-    std::string error;
-    m_api = platform::capi::bindLibrary(&error);
+    m_api = platform::capi::bindLibrary(nullptr);
     if (m_api && m_api->registerApplication(2, maxBDataBlocks, 2048, &m_applId) != 0) m_applId = 0;
 }
 

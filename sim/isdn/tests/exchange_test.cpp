@@ -15,7 +15,7 @@ using testing::CmsgApplication;
 using testing::Received;
 
 // Answers every block with `repeat` copies of "echo:" + the block.
-class EchoPeer : public B3Peer {
+class CountingEchoPeer : public B3Peer {
 public:
     int repeat = 1;
     std::atomic<int> up{0}, down{0};
@@ -113,7 +113,7 @@ protected:
         return app.put(m, data);
     }
 
-    EchoPeer peer;
+    CountingEchoPeer peer;
     std::unique_ptr<ExchangeServer> server;
 };
 
@@ -284,9 +284,10 @@ TEST(CapiBinding, NoExchangeMeansNotInstalled) {
 }
 
 TEST(CapiBinding, AMissingLibraryIsReported) {
-    std::string error;
+    platform::capi::BindError error;
     EXPECT_FALSE(platform::capi::bindLibrary(&error, "libcapi20-absent.so.3"));
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.kind, platform::capi::BindError::LoadFailed);
+    EXPECT_FALSE(error.text.empty());
 }
 
 } // namespace
