@@ -180,9 +180,13 @@ struct EventLoop::Impl {
         ::send(it->second.fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     }
 
+    std::vector<std::uint8_t> receiveBuffer;
+
     void readConnection(std::uint64_t token)
     {
-        std::vector<std::uint8_t> buffer(ipc::kHeaderSize + ipc::kMaxPayload + 1);
+        // One more than the largest packet, so that an oversized one shows as such.
+        std::vector<std::uint8_t> &buffer = receiveBuffer;
+        buffer.resize(ipc::kHeaderSize + ipc::kMaxPayload + 1);
         for (;;) {
             auto it = sources.find(token);
             if (it == sources.end())

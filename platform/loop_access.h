@@ -48,7 +48,8 @@ struct LocalTargetInfo {
 };
 void registerLocal(Handle handle, LocalTargetInfo info);
 void setLocalTitle(Handle handle, const std::string &title);
-void unregisterLocal(Handle handle);
+// false when it was not there (its loop went first).
+bool unregisterLocal(Handle handle);
 void unregisterLoop(EventLoop *loop);
 // Runs `fn` with the target's loop under the table lock (so the loop stays alive);
 // false when the handle is not a target of this process.

@@ -4,6 +4,7 @@
 #include "platform/target_directory.h"
 
 #include <cstdio>
+#include <mutex>
 #include <random>
 #include <unistd.h>
 
@@ -22,7 +23,9 @@ namespace {
 // reachable inside this process only.
 Handle privateHandle()
 {
+    static std::mutex lock;
     static std::mt19937 pick{std::random_device{}()};
+    std::lock_guard guard(lock);
     for (;;) {
         const Handle h = pick() | 0x80000000u;
         if (h != 0xFFFFFFFFu && !ipc::isLocal(h))
@@ -44,18 +47,25 @@ MessageTarget::MessageTarget(EventLoop &loop, std::string className, std::string
     attach();
 }
 
-void MessageTarget::attach()
+ipc::TargetEntry MessageTarget::directoryEntry() const
 {
-    if (!m_loop)
-        return;
-    m_socketPath = ipc::LoopAccess::socketPath(*m_loop);
     ipc::TargetEntry entry;
+    entry.handle = m_handle;
     entry.pid = ::getpid();
     entry.startTime = ipc::ownStartTime();
     entry.socketPath = m_socketPath;
     entry.parent = m_parent;
     entry.className = m_className;
     entry.title = m_title;
+    return entry;
+}
+
+void MessageTarget::attach()
+{
+    if (!m_loop)
+        return;
+    m_socketPath = ipc::LoopAccess::socketPath(*m_loop);
+    ipc::TargetEntry entry = directoryEntry();
     if (!m_socketPath.empty())
         m_handle = ipc::publishTarget(entry);
     m_published = m_handle != 0;
@@ -68,8 +78,9 @@ MessageTarget::~MessageTarget()
 {
     if (!m_loop)
         return;
-    ipc::unregisterLocal(m_handle);
-    ipc::LoopAccess::dropTimersOf(*m_loop, m_handle);
+    // A loop that went first has already forgotten us and must not be touched.
+    if (ipc::unregisterLocal(m_handle))
+        ipc::LoopAccess::dropTimersOf(*m_loop, m_handle);
     if (m_published)
         ipc::withdrawTarget(m_handle);
 }
@@ -80,17 +91,8 @@ void MessageTarget::setTitle(std::string title)
     if (!m_loop)
         return;
     ipc::setLocalTitle(m_handle, m_title);
-    if (m_published) {
-        ipc::TargetEntry entry;
-        entry.handle = m_handle;
-        entry.pid = ::getpid();
-        entry.startTime = ipc::ownStartTime();
-        entry.socketPath = m_socketPath;
-        entry.parent = m_parent;
-        entry.className = m_className;
-        entry.title = m_title;
-        ipc::republishTarget(entry);
-    }
+    if (m_published)
+        ipc::republishTarget(directoryEntry());
 }
 
 bool MessageTarget::setTimer(std::uint64_t id, std::int64_t intervalMs)

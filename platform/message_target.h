@@ -24,6 +24,7 @@ namespace platform {
 
 namespace ipc {
 struct LoopAccess;
+struct TargetEntry;
 }
 
 class MessageTarget {
@@ -53,6 +54,7 @@ protected:
 private:
     friend struct ipc::LoopAccess;
     void attach();
+    ipc::TargetEntry directoryEntry() const;
 
     EventLoop *m_loop = nullptr;
     Handle m_handle = 0;

@@ -150,30 +150,24 @@ ModemLines SerialPort::modemLines() const
 
 bool SerialPort::purge() { return m_fd >= 0 && serial::flushBoth(m_fd); }
 
-ssize_t SerialPort::read(std::span<std::uint8_t> buffer)
+ssize_t SerialPort::transferred(ssize_t n)
 {
-    if (m_fd < 0)
-        return -1;
-    const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
     if (n >= 0)
         return n;
     if (errno == EAGAIN || errno == EINTR)
-        return 0;
+        return 0; // nothing could move now: not an error on a non-blocking port
     fail(SerialError::Io, m_path + ": " + std::strerror(errno));
     return -1;
 }
 
+ssize_t SerialPort::read(std::span<std::uint8_t> buffer)
+{
+    return m_fd < 0 ? -1 : transferred(::read(m_fd, buffer.data(), buffer.size()));
+}
+
 ssize_t SerialPort::write(std::span<const std::uint8_t> bytes)
 {
-    if (m_fd < 0)
-        return -1;
-    const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
-    if (n >= 0)
-        return n;
-    if (errno == EAGAIN || errno == EINTR)
-        return 0;
-    fail(SerialError::Io, m_path + ": " + std::strerror(errno));
-    return -1;
+    return m_fd < 0 ? -1 : transferred(::write(m_fd, bytes.data(), bytes.size()));
 }
 
 bool SerialPort::writeAll(std::span<const std::uint8_t> bytes, int timeoutMs)

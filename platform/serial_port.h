@@ -95,6 +95,7 @@ public:
 private:
     bool fail(SerialError error, std::string text);
     bool changeLine(int bit, bool on);
+    ssize_t transferred(ssize_t result);
 
     int m_fd = -1;
     int m_interruptFd = -1;

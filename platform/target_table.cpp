@@ -34,10 +34,10 @@ void setLocalTitle(Handle handle, const std::string &title)
         it->second.title = title;
 }
 
-void unregisterLocal(Handle handle)
+bool unregisterLocal(Handle handle)
 {
     std::lock_guard guard(tableLock());
-    table().erase(handle);
+    return table().erase(handle) != 0;
 }
 
 void unregisterLoop(EventLoop *loop)

@@ -361,6 +361,10 @@ std::int32_t LinkDriver::linkInfo(std::uint32_t kind)
     switch (kind) {
     case VEMU2_LINK_RELEASED: {
         SectionLock lock(m_host);
+        // While a first open starts a new control program, a release can only come from
+        // the old one it closed: it must not close what the new start is opening.
+        if (m_section.linkState == kLinkRequestPending)
+            return 1;
         releaseAllLocked(notices);
         break;
     }

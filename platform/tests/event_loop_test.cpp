@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -278,4 +279,13 @@ TEST(MessageTarget, HandlesAreDistinctAndPrintAsEightHexDigits)
     EXPECT_NE(a.handle(), b.handle());
     EXPECT_NE(a.handle(), 0u);
     EXPECT_EQ(formatHandle(0x00AB12CD), "00AB12CD");
+}
+
+TEST(MessageTarget, MayOutliveItsLoop)
+{
+    auto loop = std::make_unique<EventLoop>();
+    CallbackTarget orphan(*loop, "Orphan", "", [](const Message &) { return LResult{0}; });
+    orphan.setTimer(1, 10);
+    loop.reset(); // the target's own end must not touch the loop any more
+    EXPECT_FALSE(postMessage(orphan.handle(), kMsgUser, 0, 0));
 }

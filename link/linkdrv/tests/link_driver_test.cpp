@@ -130,11 +130,15 @@ TEST_F(LinkDriverTest, ServicesOpenedDuringAFailedStartAreClosedWithIt)
 
 TEST_F(LinkDriverTest, ALeftoverControlProgramIsClosedBeforeTheStart)
 {
-    world.controlRunning = true;
+    world.controlRunning = true; // it releases the link on its way out
     EXPECT_EQ(a().openConnection(0x40), 1);
     EXPECT_THAT(world.closesSent, ElementsAre(kControlTarget));
     EXPECT_THAT(world.processWaits, ElementsAre(3000));
     EXPECT_EQ(world.starts, 1);
+    // Its release does not close what the new start opens.
+    EXPECT_THAT(state(a(), 0x40), ElementsAre(1, 0, 0, 0));
+    EXPECT_EQ(world.section.openCount, 1);
+    EXPECT_EQ(a().enableNotification(0x40, kWindowA), kMessageId);
 }
 
 TEST_F(LinkDriverTest, OnlyTheLastCloseEndsTheControlProgram)
