@@ -10,6 +10,7 @@
 
 #include "layer_fixtures.h"
 #include "library_ticks.h"
+#include "mini_pabx.h"
 
 #include <gtest/gtest.h>
 
@@ -22,29 +23,6 @@ namespace {
 using sim::isdn::CallFate;
 using sim::isdn::Exchange;
 using sim::isdn::ExchangeOptions;
-
-// Just enough of a PABX to take a transport connect and a login, and to answer
-// each session data message with a reply of its own.
-class MiniPabx : public sim::isdn::B3Peer {
-public:
-    std::vector<Bytes> received(std::span<const std::uint8_t> message) override
-    {
-        std::lock_guard guard(lock);
-        Bytes m(message.begin(), message.end());
-        seen.push_back(m);
-        if (m == Hex("03 01 80 00"))
-            return {Hex("03 01 00 00")};
-        if (m.size() > 5 && m[0] == 0x02 && m[5] == 0x01) // login
-            return {Hex("02 F0 80 00 0D 04 07 03 00 01 01 04 00 00 05 00 01 01")};
-        if (m.size() > 5 && m[0] == 0x02 && m[5] == 0x03) // data: answer "1D 00 01 00"
-            return {Hex("02 F0 80 00 08 03 07 1D 00 01 00")};
-        return {Hex("41 42")};
-    }
-    void callDown() override { ++downs; }
-    std::mutex lock;
-    std::vector<Bytes> seen;
-    std::atomic<int> downs{0};
-};
 
 ExchangeOptions ConfigCallExchange(CallFate fate = CallFate::Answer)
 {
