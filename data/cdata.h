@@ -86,6 +86,12 @@ public:
     static int SetFileName(std::string_view name);
     static int GetFileName(char *buffer, std::size_t size);
 
+    // The port-number map between the port layouts of the large (kind 1: from it, kind
+    // 2: to it) and the small PABX models. Module ports and kind 0 keep their place (1);
+    // a base-board port answers 0 when the other model has no such port, else 1 with
+    // its new index in `port`. Built with the port records (data/records/ports.cpp).
+    static int MapPortIndex(int kind, int module, int &port);
+
 protected:
     CData(const CData &) = default;
     CData &operator=(const CData &) = default;

@@ -243,3 +243,9 @@ int CData_FileExRam::GetProfileString(std::string_view section, std::string_view
     buffer[n] = '\0';
     return static_cast<int>(n);
 }
+
+bool CData_FileExRam::HasSection(std::string_view section)
+{
+    std::uint32_t first = 0;
+    return m_mode == Mode::Reading && m_sections->Lookup(section, &first) != nullptr;
+}

@@ -86,6 +86,10 @@ public:
     int GetProfileString(std::string_view section, std::string_view key, std::string_view def, char *buffer,
                          std::size_t size) const;
 
+    // Whether the section stands in the file being read; no trace, and the reading
+    // position stays. A record whose section is missing keeps its values.
+    bool HasSection(std::string_view section);
+
 private:
     enum class Mode { Closed, Reading, Writing };
 

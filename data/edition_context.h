@@ -5,6 +5,8 @@
 // (CData_Types at every call, record constructors and blocks), the protocol layers and
 // the editors take it from there. Tests build one per case and make it current with
 // ScopedEditionContext. Without any, a context of the default table is current.
+// The current context is the loop thread's business: set it there, before the data
+// model runs, and change it only there.
 
 #include <cstdint>
 #include <functional>

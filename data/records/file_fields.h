@@ -1,0 +1,68 @@
+#pragma once
+// One mover for the document keys of every record.
+//
+// A record's MoveFile names its keys once, in file order, with the conversion of each;
+// the same calls write them (direction not 0) or read them (direction 0). Reading takes
+// each key with an empty default and at most 30 characters and passes the text through
+// the conversion, so a key missing from a present section gets the conversion's
+// fallback. A record whose whole section is missing keeps its values: the mover then
+// reads nothing and the record's MoveFile answers 0.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/cdata_types.h"
+
+class CData_FileExRam;
+
+namespace records {
+
+// The conversion pairs of CData_Types, in their own shapes: keyword enumerations write
+// from a const value, numeric ones may correct the value they write.
+using KeywordToText = int (*)(const int *value, std::string *text);
+using NumberToText = int (*)(int *value, std::string *text);
+using TextToInt = int (*)(int *value, std::string_view text);
+using TextFilter = int (*)(std::string *field, std::string_view text);
+
+class FileFields {
+public:
+    FileFields(CData_FileExRam &file, int direction, std::string section);
+
+    bool Reading() const { return m_reading; }
+    const std::string &Section() const { return m_section; }
+    // Reading: the section stands in the file. Writing: always true.
+    bool SectionPresent() const { return m_present; }
+
+    // Reading: the key's text, or nothing when the key is missing.
+    std::optional<std::string> Probe(const std::string &key);
+
+    // A keyword or numeric enumeration ("e..." and most "i..." keys).
+    // `missing` is the text a missing key reads as (empty unless a record says).
+    void Value(const std::string &key, int &value, KeywordToText toText, TextToInt fromText,
+               std::string_view missing = {});
+    void Value(const std::string &key, int &value, NumberToText toText, TextToInt fromText,
+               std::string_view missing = {});
+    // A decimal integer within min..max (CData_Types::IntToStr / StrToInt).
+    void Int(const std::string &key, int &value, int min, int max);
+    // "On" / "Off".
+    void Flag(const std::string &key, int &value);
+    // A text, written as it stands and read through `filter` (taken as it stands without
+    // one).
+    void Text(const std::string &key, std::string &value, TextFilter filter);
+    // An object id as eight hex digits; reading ORs `typeBits` into the id. A missing
+    // key reads as no id (0xFFFFFFFF).
+    void Id(const std::string &key, std::uint32_t &id, std::uint32_t typeBits);
+
+    // Write one key's text as it stands (writing only).
+    void Put(const std::string &key, const std::string &text);
+
+private:
+    CData_FileExRam &m_file;
+    bool m_reading;
+    std::string m_section;
+    bool m_present = true;
+};
+
+} // namespace records

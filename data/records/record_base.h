@@ -1,0 +1,62 @@
+#pragma once
+// What the record classes take from the data model's base: the capability table in
+// force, the count clamp with its trace line, the PABX character translation and the
+// formatting helpers the column texts share. One place, so that every record reaches
+// them alike.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "data/cdata.h"
+#include "data/object_id.h"
+#include "data/edition_context.h"
+#include "data/properties.h"
+#include "data/records/record_strings.h"
+
+namespace records {
+
+// The capability table the records read at the moment they run.
+const Properties &Caps();
+// The width of an internal-number field: the low byte of m_iMsnIntLen.
+int MsnIntLen();
+
+// CData_Types::Range: value clamped to min..max, with its trace line.
+int RangeClamp(int value, int max, int min);
+// The active table's translation, in place on a copy of the block bytes.
+void PcToPabx(std::string &bytes);
+void PabxToPc(std::string &bytes);
+
+// printf into a std::string (column texts and key names).
+std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// The same object id with another port index (the three index bytes a, b, c keep their
+// places; b is the port).
+std::uint32_t WithPort(std::uint32_t id, int port);
+
+} // namespace records
+
+namespace records {
+
+// The non-empty texts joined by `separator`.
+std::string JoinNonEmpty(std::span<const std::string> texts, const char *separator);
+// Empties every later repeat of a member (only where the PABX has the signal-input
+// feature). 1.
+int ClearRepeated(std::span<std::string> members);
+
+} // namespace records
+
+namespace records {
+
+// One list column of a record: its width in characters and its title's resource id.
+struct Column {
+    int width;
+    int title;
+};
+// Slots 7 and 8 from a record's column table; columns beyond it have width 0 and no
+// title.
+int ColumnWidth(std::span<const Column> columns, int column);
+std::string ColumnTitle(std::span<const Column> columns, int column);
+
+} // namespace records
