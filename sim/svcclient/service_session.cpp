@@ -42,6 +42,8 @@ Bytes ServiceSession::Session(std::uint8_t type, std::uint8_t reference, std::sp
 
 bool ServiceSession::Start()
 {
+    // What the PABX sends by itself when the channel comes up is not part of this dialogue.
+    m_side.callUp();
     const Bytes connect{0x03, 0x01, 0x80, 0x00};
     bool transport = false;
     for (const Bytes &answer : m_side.received(connect))
@@ -91,6 +93,7 @@ void ServiceSession::Stop()
     PutUser(logout, m_userId);
     PutText(logout, 0x01, kUserName);
     m_side.received(Session(0x02, m_reference, logout));
+    m_side.callDown();
 }
 
 } // namespace sim::svc

@@ -8,7 +8,8 @@
 // Towards the PABX side it plays the service side of a real connection: a transport connect
 // (03 01 80 00), a login with the service's user id, each data frame inside a session data
 // message, and a logout when the connection ends. The side is the same object the ISDN
-// exchange carries on its B channel (sim/isdn/exchange.h), so every medium meets the same PABX.
+// exchange carries on its B channel (sim/isdn/exchange.h); the line's PABX part goes behind it
+// through sim/isdn/upper_part_peer.h, so every medium meets the same PABX.
 
 #include "sim/isdn/exchange.h"
 
