@@ -22,6 +22,12 @@ Bytes profile() {
     return w.take();
 }
 
+Bytes withLayer3Header(const Bytes &message) {
+    Bytes payload = Layer3Header;
+    payload.insert(payload.end(), message.begin(), message.end());
+    return payload;
+}
+
 Bytes padded(const std::string &text, std::size_t size) {
     Bytes b(size, 0);
     std::memcpy(b.data(), text.data(), std::min(text.size(), size - 1));
@@ -130,9 +136,10 @@ void Exchange::handleMessage(int id, Connection &c, const CapiMessage &m) {
         c.ncci = c.plci | (1u << 16);
         c.call = CallState::B3Active;
         // The PABX side learns of the call before the application does.
-        if (m_peer) m_peer->callUp();
+        std::vector<Bytes> first = m_peer ? m_peer->callUp() : std::vector<Bytes>{};
         confirm(id, m, ParamWriter().u32(c.ncci).u16(0).take());
         indicate(id, c, cmd::ConnectB3Active, ParamWriter().u32(c.ncci).structure({}).take());
+        for (Bytes &message : first) sendB3(id, c, withLayer3Header(message));
         break;
     }
     case cmd::DataB3:
@@ -231,11 +238,8 @@ void Exchange::dataB3Req(int id, Connection &c, const CapiMessage &m) {
     const bool header = m.data.size() >= Layer3Header.size() &&
                         std::equal(Layer3Header.begin(), Layer3Header.end(), m.data.begin());
     if (header && m_peer) {
-        for (Bytes &reply : m_peer->received(std::span(m.data).subspan(Layer3Header.size()))) {
-            Bytes payload = Layer3Header;
-            payload.insert(payload.end(), reply.begin(), reply.end());
-            sendB3(id, c, std::move(payload));
-        }
+        for (Bytes &reply : m_peer->received(std::span(m.data).subspan(Layer3Header.size())))
+            sendB3(id, c, withLayer3Header(reply));
     }
     if (m_options.hangUpAfterBlocks > 0 && c.blocksReceived == m_options.hangUpAfterBlocks) {
         indicate(id, c, cmd::DisconnectB3, ParamWriter().u32(c.ncci).u16(0).structure({}).take());

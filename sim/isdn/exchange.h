@@ -20,11 +20,12 @@
 namespace sim::isdn {
 
 // The PABX's end of the B channel: one message in (layer-3 header removed),
-// any number of messages back.
+// any number of messages back. callUp may return messages to send as soon as
+// the B channel is up.
 class B3Peer {
 public:
     virtual ~B3Peer() = default;
-    virtual void callUp() {}
+    virtual std::vector<Bytes> callUp() { return {}; }
     virtual std::vector<Bytes> received(std::span<const std::uint8_t> message) = 0;
     virtual void callDown() {}
 };

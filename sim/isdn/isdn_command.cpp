@@ -1,7 +1,7 @@
 #include "sim/isdn/isdn_command.h"
 
-#include "sim/isdn/echo_peer.h"
 #include "sim/isdn/exchange_server.h"
+#include "sim/isdn/upper_part_peer.h"
 
 #include <pthread.h>
 #include <unistd.h>
@@ -66,8 +66,10 @@ int runIsdnCommand(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    EchoPeer echo;
-    ExchangeServer server(options, &echo);
+    // The same PABX side as on the link line.
+    sim::line::EchoPart echo;
+    UpperPartPeer peer(echo);
+    ExchangeServer server(options, &peer);
     if (!server.start(std::uint16_t(port))) {
         std::fprintf(stderr, "pabxsim: %s\n", server.error().c_str());
         return 1;

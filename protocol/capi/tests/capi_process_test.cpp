@@ -75,11 +75,7 @@ protected:
         layer = std::make_unique<CLayerPP_Capi>(
             registry, false, capi::ConfigCallCallingNumber, capi::ConfigCallCalledNumber,
             capi::ConfigCallCallingSubaddress, "", capi::ConfigCallCip, true, nullptr,
-            [this](platform::capi::BindError *error) {
-                auto bound = platform::capi::bindLibrary(error);
-                api = bound.get();
-                return bound;
-            });
+            RealLibraryKeeping(api));
         layer->LinkUp(&top, 0);
     }
 

@@ -97,11 +97,7 @@ TEST_P(CapiTransfer, EndsAsTheCallGoes)
     CLayerPP_Tpdu tpdu(registry);
     CLayerPP_Capi capiLayer(registry, false, capi::ConfigCallCallingNumber, capi::ConfigCallCalledNumber,
                             c.callingSubaddress, "", capi::ConfigCallCip, true, nullptr,
-                            [this](platform::capi::BindError *error) {
-                                auto bound = platform::capi::bindLibrary(error);
-                                api = bound.get();
-                                return bound;
-                            });
+                            RealLibraryKeeping(api));
     ASSERT_EQ(spdu.LinkUp(&data, "1||Fernkonfiguration"), 1);
     ASSERT_EQ(tpdu.LinkUp(&spdu, 0x80), 1);
     ASSERT_EQ(capiLayer.LinkUp(&tpdu, 0), 1);

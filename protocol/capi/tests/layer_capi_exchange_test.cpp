@@ -48,11 +48,7 @@ protected:
         layer = std::make_unique<CLayerPP_Capi>(
             registry, false, capi::ConfigCallCallingNumber, capi::ConfigCallCalledNumber, callingSub, "",
             capi::ConfigCallCip, true, nullptr,
-            [this](platform::capi::BindError *error) {
-                auto bound = platform::capi::bindLibrary(error);
-                api = bound.get();
-                return bound;
-            });
+            RealLibraryKeeping(api));
     }
 
     bool TickUntil(const std::function<bool()> &done)

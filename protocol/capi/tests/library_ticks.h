@@ -11,6 +11,16 @@
 
 namespace protocol::testing {
 
+// The real libcapi20 binding for a layer, with a look at it kept for TickUntil.
+inline CLayerPP_Capi::Binder RealLibraryKeeping(platform::capi::Api *&api)
+{
+    return [&api](platform::capi::BindError *error) {
+        auto bound = platform::capi::bindLibrary(error);
+        api = bound.get();
+        return bound;
+    };
+}
+
 inline bool TickUntil(platform::capi::Api *api, const CLayerPP_Capi &layer, platform::ManualClock &clock,
                       ClockTimerHost &host, const std::function<bool()> &done, int maxTicks = 20)
 {

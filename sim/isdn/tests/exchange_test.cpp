@@ -19,7 +19,12 @@ class CountingEchoPeer : public B3Peer {
 public:
     int repeat = 1;
     std::atomic<int> up{0}, down{0};
-    void callUp() override { ++up; }
+    std::vector<Bytes> callUp() override
+    {
+        ++up;
+        return greeting;
+    }
+    std::vector<Bytes> greeting;
     void callDown() override { ++down; }
     std::vector<Bytes> received(std::span<const std::uint8_t> message) override {
         Bytes reply = {'e', 'c', 'h', 'o', ':'};
@@ -210,6 +215,17 @@ TEST_F(ExchangeTest, AnUnansweredCallOnlyConfirms) {
     connectReq(app, {0xA0, 0xD0, 'C', 'F'});
     expect(app, CAPI_CONNECT, CAPI_CONF);
     EXPECT_FALSE(app.next(100));
+}
+
+TEST_F(ExchangeTest, ThePabxSideMaySpeakFirst)
+{
+    start();
+    peer.greeting = {{'h', 'i'}};
+    CmsgApplication app;
+    ASSERT_TRUE(app.registered());
+    connect(app);
+    auto ind = expect(app, CAPI_DATA_B3, CAPI_IND);
+    EXPECT_EQ(ind.data, layer3("hi"));
 }
 
 TEST_F(ExchangeTest, TheFarEndHangsUp) {
