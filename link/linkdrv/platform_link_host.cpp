@@ -1,10 +1,10 @@
 #include "link/linkdrv/platform_link_host.h"
 
 #include "link/core/link_trace.h"
-#include "link/linkdrv/control_process.h"
 #include "platform/event_loop.h"
 #include "platform/folders.h"
 #include "platform/messaging.h"
+#include "platform/process.h"
 #include "platform/registered_messages.h"
 #include "platform/target_directory.h"
 
@@ -34,7 +34,7 @@ void writeMasked(unsigned mask, unsigned level, const char *format, ...)
 struct PlatformLinkHost::Watch {
     platform::EventLoop *loop = nullptr;
     int watchId = -1;
-    ProcessWaiter waiter;
+    platform::ProcessHandle waiter;
     ProcessStamp process;
     std::function<void(const ProcessStamp &)> ended;
 
@@ -44,7 +44,7 @@ struct PlatformLinkHost::Watch {
             loop->unwatchFd(watchId);
         watchId = -1;
         loop = nullptr;
-        waiter = ProcessWaiter();
+        waiter = platform::ProcessHandle();
     }
 };
 
@@ -117,11 +117,13 @@ bool PlatformLinkHost::waitProcessEnd(const ProcessStamp &process, int timeoutMs
 {
     if (!processAlive(process))
         return true;
-    ProcessWaiter waiter(process.pid);
+    platform::ProcessHandle waiter(process.pid);
     // The pid may have been reused between the check and the open.
-    if (!waiter.valid() || !processAlive(process))
+    if (waiter.hasEnded() || !processAlive(process))
         return true;
-    return waiter.wait(timeoutMs);
+    const bool ended = waiter.wait(timeoutMs) == platform::ProcessWait::Exited;
+    waiter.exitCode(); // reaps it when we started it
+    return ended;
 }
 
 std::string PlatformLinkHost::controlProgramPath()
@@ -131,10 +133,10 @@ std::string PlatformLinkHost::controlProgramPath()
 
 bool PlatformLinkHost::startControlProgram(ProcessStamp &started)
 {
-    const pid_t pid = startDetachedProgram(controlProgramPath(), {"-bgnd"});
-    if (pid <= 0)
+    const std::optional<pid_t> pid = platform::startProgram(kControlProgram, {"-bgnd"});
+    if (!pid)
         return false;
-    started = {static_cast<std::int32_t>(pid), platform::ipc::processStartTime(pid)};
+    started = {static_cast<std::int32_t>(*pid), platform::ipc::processStartTime(*pid)};
     return true;
 }
 
@@ -159,8 +161,8 @@ void PlatformLinkHost::watchProcess(const ProcessStamp &process, std::function<v
     if (!loop)
         return;
     m_watch->stop();
-    ProcessWaiter waiter(process.pid);
-    if (!waiter.valid() || !processAlive(process))
+    platform::ProcessHandle waiter(process.pid);
+    if (waiter.fd() < 0 || !processAlive(process))
         return;
     Watch &w = *m_watch;
     w.waiter = std::move(waiter);
@@ -169,7 +171,7 @@ void PlatformLinkHost::watchProcess(const ProcessStamp &process, std::function<v
     w.loop = loop;
     w.watchId = loop->watchFd(w.waiter.fd(), EPOLLIN, [this](std::uint32_t) {
         Watch &watch = *m_watch;
-        watch.waiter.wait(0); // reaps it when we started it
+        watch.waiter.exitCode(); // reaps it when we started it
         const ProcessStamp gone = watch.process;
         auto ended = std::move(watch.ended);
         watch.stop();

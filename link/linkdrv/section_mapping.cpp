@@ -1,13 +1,12 @@
 #include "link/linkdrv/section_mapping.h"
 
+#include "platform/process_event.h"
+#include "platform/process_mutex.h"
 #include "platform/runtime_dir.h"
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
-#include <pthread.h>
-#include <semaphore.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -18,8 +17,8 @@ namespace linkdrv {
 struct SectionMapping::Shared {
     std::uint32_t magic;
     std::uint32_t size;
-    pthread_mutex_t mutex;
-    sem_t requestEvent;
+    platform::ProcessMutexStorage mutex;
+    platform::ProcessEventStorage requestEvent;
     LinkSharedSection section;
 };
 
@@ -83,14 +82,7 @@ bool SectionMapping::open(std::string *error)
 bool SectionMapping::initialise(Shared *shared)
 {
     std::memset(static_cast<void *>(shared), 0, sizeof *shared);
-    pthread_mutexattr_t attributes;
-    pthread_mutexattr_init(&attributes);
-    pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED);
-    pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST);
-    const bool ok = pthread_mutex_init(&shared->mutex, &attributes) == 0 &&
-                    sem_init(&shared->requestEvent, 1, 0) == 0;
-    pthread_mutexattr_destroy(&attributes);
-    if (!ok)
+    if (!platform::ProcessMutex::initialize(&shared->mutex))
         return false;
     initialiseSection(shared->section);
     shared->size = sizeof *shared;
@@ -112,45 +104,27 @@ LinkSharedSection &SectionMapping::section()
 void SectionMapping::lock()
 {
     // A holder that died left the section as it was; the rules cope with that.
-    if (pthread_mutex_lock(&m_shared->mutex) == EOWNERDEAD)
-        pthread_mutex_consistent(&m_shared->mutex);
+    platform::ProcessMutex(&m_shared->mutex).lock(-1);
 }
 
 void SectionMapping::unlock()
 {
-    pthread_mutex_unlock(&m_shared->mutex);
+    platform::ProcessMutex(&m_shared->mutex).unlock();
 }
 
 void SectionMapping::resetEvent()
 {
-    while (sem_trywait(&m_shared->requestEvent) == 0) {
-    }
+    platform::ProcessEvent(&m_shared->requestEvent).reset();
 }
 
 bool SectionMapping::waitEvent(int timeoutMs)
 {
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += timeoutMs / 1000;
-    deadline.tv_nsec += static_cast<long>(timeoutMs % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        ++deadline.tv_sec;
-        deadline.tv_nsec -= 1000000000L;
-    }
-    for (;;) {
-        if (sem_clockwait(&m_shared->requestEvent, CLOCK_MONOTONIC, &deadline) == 0)
-            return true;
-        if (errno != EINTR)
-            return false;
-    }
+    return platform::ProcessEvent(&m_shared->requestEvent).wait(timeoutMs);
 }
 
 void SectionMapping::signalEvent()
 {
-    int value = 0;
-    // Signalled is a state, not a count: a second signal before the wait adds nothing.
-    if (sem_getvalue(&m_shared->requestEvent, &value) == 0 && value == 0)
-        sem_post(&m_shared->requestEvent);
+    platform::ProcessEvent(&m_shared->requestEvent).set();
 }
 
 } // namespace linkdrv

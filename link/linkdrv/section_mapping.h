@@ -3,6 +3,8 @@
 // private runtime folder (0600; the folder is 0700 and goes at logout), holding a
 // robust process-shared mutex, the request event and the section itself. A holder
 // that dies does not block the others: the next locker takes the mutex over.
+// The file, rather than a name in the system's shared memory, ties the section to
+// the session's runtime folder, so a session of its own (a test's) has its own link.
 
 #include "link/linkdrv/shared_section.h"
 

@@ -14,11 +14,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/library.h"
+
 #include <cstdio>
-#include <cstring>
-#include <dlfcn.h>
+#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -30,18 +30,13 @@ void say(const std::string &line)
     std::fflush(stdout);
 }
 
-DialogExport loadExport()
+DialogExport loadExport(platform::Library &library)
 {
-    char exe[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string folder(exe, n > 0 ? static_cast<std::size_t>(n) : 0);
-    folder = folder.substr(0, folder.rfind('/'));
-    void *library = ::dlopen((folder + "/liblinkcfg.so").c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        say(std::string("load failed ") + ::dlerror());
+    if (!library.load("LINKCFG.DLL")) {
+        say("load failed " + library.lastError());
         return nullptr;
     }
-    return reinterpret_cast<DialogExport>(::dlsym(library, "Vemu2ConfigDialog"));
+    return library.function<DialogExport>("_Vemu2ConfigDialog@4");
 }
 
 // Plays the user on whatever modal window is up.
@@ -70,7 +65,8 @@ int main(int argc, char **argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "ok";
     const int port = argc > 2 ? std::atoi(argv[2]) : -1;
-    DialogExport dialog = loadExport();
+    platform::Library library;
+    DialogExport dialog = loadExport(library);
     if (!dialog)
         return 1;
     if (mode == "no-app") {

@@ -131,10 +131,10 @@ protected:
         });
     }
     // linkctl's exit status, or -1000 when it did not end.
-    int waitExit()
+    int waitExit(int limitMs = 15000)
     {
         int status = 0;
-        if (!waitUntil([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }))
+        if (!waitUntil([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; }, limitMs))
             return -1000;
         m_reaped = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -271,6 +271,16 @@ TEST_F(LinkctlProcess, DisconnectFromThePabxEndsTheProgram)
     bringUp();
     m_sim->disconnect();
     EXPECT_EQ(waitExit(), 0);
+    EXPECT_EQ(events().back(), "info 0");
+}
+
+TEST_F(LinkctlProcess, RemovedLineEndsTheLinkAfterItsRetries)
+{
+    bringUp();
+    m_sim.reset();  // the line is gone: the port hangs up
+    EXPECT_EQ(sendBlock(0x40, kBlock), 1);
+    // Three retransmissions and four U-START, a second apart, then the release.
+    EXPECT_EQ(waitExit(40000), 0);
     EXPECT_EQ(events().back(), "info 0");
 }
 

@@ -1,6 +1,7 @@
-// A client program of the link for the multi-process tests: it reads one command a
-// line on stdin, calls the interface library and prints what came back, and prints
-// every link notification as it arrives on its loop.
+// A client program of the link for the multi-process tests: it loads the interface
+// library by name as the suite's programs do, reads one command a line on stdin, calls
+// the library and prints what came back, and prints every link notification as it
+// arrives on its loop.
 //
 //   open 40 | enable 40 | send 40 0301 | recv 40 | state 40 | close 40 | quit
 //
@@ -9,6 +10,7 @@
 
 #include "link/linkdrv/linkdrv.h"
 #include "platform/event_loop.h"
+#include "platform/library.h"
 #include "platform/message_target.h"
 
 #include <cstdio>
@@ -52,10 +54,37 @@ std::string toHex(std::uint32_t v)
     return b;
 }
 
+// The exports, bound by name.
+struct Linkdrv {
+    decltype(&VEMU2_OpenConnection) open = nullptr;
+    decltype(&VEMU2_CloseConnection) close = nullptr;
+    decltype(&VEMU2_EnableNotification) enable = nullptr;
+    decltype(&VEMU2_SendData) send = nullptr;
+    decltype(&VEMU2_ReceiveData) receive = nullptr;
+    decltype(&VEMU2_GetState) state = nullptr;
+
+    bool bind(const platform::Library &library)
+    {
+        open = library.function<decltype(open)>("VEMU2_OpenConnection");
+        close = library.function<decltype(close)>("VEMU2_CloseConnection");
+        enable = library.function<decltype(enable)>("VEMU2_EnableNotification");
+        send = library.function<decltype(send)>("VEMU2_SendData");
+        receive = library.function<decltype(receive)>("VEMU2_ReceiveData");
+        state = library.function<decltype(state)>("VEMU2_GetState");
+        return open && close && enable && send && receive && state;
+    }
+};
+
 } // namespace
 
 int main()
 {
+    platform::Library library;
+    Linkdrv link;
+    if (!library.load("LINKDRV.DLL") || !link.bind(library)) {
+        say("load failed " + library.lastError());
+        return 1;
+    }
     platform::EventLoop loop;
     std::uint32_t eventId = 0;
     platform::CallbackTarget window("LinkdrvTestClient", "", [&](const platform::Message &m) -> platform::LResult {
@@ -72,24 +101,24 @@ int main()
         in >> command >> serviceText >> data;
         const std::uint32_t service = serviceText.empty() ? 0 : std::stoul(serviceText, nullptr, 16);
         if (command == "open") {
-            say("open " + std::to_string(VEMU2_OpenConnection(service)));
+            say("open " + std::to_string(link.open(service)));
         } else if (command == "enable") {
-            eventId = VEMU2_EnableNotification(service, window.handle());
+            eventId = link.enable(service, window.handle());
             say(eventId ? "enable ok" : "enable 0");
         } else if (command == "send") {
             const auto bytes = unhex(data);
-            say("send " + std::to_string(VEMU2_SendData(service, bytes.data(), static_cast<std::int32_t>(bytes.size()))));
+            say("send " + std::to_string(link.send(service, bytes.data(), static_cast<std::int32_t>(bytes.size()))));
         } else if (command == "recv") {
             std::uint8_t buffer[4096];
-            const std::int32_t n = VEMU2_ReceiveData(service, buffer, sizeof buffer);
+            const std::int32_t n = link.receive(service, buffer, sizeof buffer);
             say("recv " + hex(buffer, n > 0 ? static_cast<std::size_t>(n) : 0));
         } else if (command == "state") {
             std::uint16_t w[4] = {};
-            VEMU2_GetState(service, w);
+            link.state(service, w);
             say("state " + std::to_string(w[0]) + " " + std::to_string(w[1]) + " " + std::to_string(w[2]) + " " +
                 std::to_string(w[3]));
         } else if (command == "close") {
-            say("close " + std::to_string(VEMU2_CloseConnection(service)));
+            say("close " + std::to_string(link.close(service)));
         } else if (command == "quit") {
             loop.quit(0);
         } else {

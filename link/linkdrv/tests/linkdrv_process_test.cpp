@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -152,6 +153,23 @@ TEST_F(LinkProcessTest, BlocksGoBothWaysAndTheLastCloseEndsTheControlProgram)
     EXPECT_TRUE(a.expectEvent("event 40 f00"));
     EXPECT_TRUE(processGone(control));
     EXPECT_EQ(controlProgramPid(), 0);
+}
+
+TEST_F(LinkProcessTest, TheFirstLoaderSwitchesTheLinkTraceOnForEveryProgram)
+{
+    const auto log = platform::machineFolder() / "vemu2.log";
+    std::ofstream{log};
+    {
+        Client a;
+        a.openAndConnect("40");
+        a.echo("40", "0102");
+        EXPECT_EQ(a.ask("close 40"), "close 1");
+    }
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(text, ::testing::HasSubstr("] linkdrv_test_client: VEMU2_OpenConnection (0x40)\r\n"));
+    EXPECT_THAT(text, ::testing::HasSubstr("] linkctl: VEMU2_DATA_IND to 0x")) << "written by the library in linkctl";
+    EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("CopyRecData Service"))) << "details are never written";
 }
 
 TEST_F(LinkProcessTest, TwoClientsOnTwoServicesShareOneControlProgram)
