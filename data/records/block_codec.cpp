@@ -30,7 +30,9 @@ std::uint8_t *BlockCodec::Take(std::size_t count)
         m_failed = true;
         return nullptr;
     }
-    std::uint8_t *at = m_data + m_pos;
+    // An empty span has no data pointer; a step of no bytes still succeeds.
+    static std::uint8_t nothing;
+    std::uint8_t *at = m_data ? m_data + m_pos : &nothing;
     m_pos += count;
     return at;
 }

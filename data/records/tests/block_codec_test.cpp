@@ -31,6 +31,13 @@ TEST(BlockCodec, BuildWritesEveryByteOfTheLayoutAndStopsAtTheBuffer)
 
 TEST(BlockCodec, ParseRefusesShortBlocksAndDifferentFixedBytes)
 {
+    Bytes nothing;
+    BlockCodec empty = BlockCodec::Parser(nothing);
+    empty.Zeros(0);
+    EXPECT_TRUE(empty.Ok());
+    empty.Fixed(1);
+    EXPECT_EQ(empty.Result(), 0);
+
     int value = 7;
     Bytes shortBlock = Hex("01 00");
     BlockCodec a = BlockCodec::Parser(shortBlock);

@@ -1,0 +1,79 @@
+#pragma once
+// What the passes of the whole configuration share: the rebuild of a list, the
+// number-use tables indexed by a number's value, and typed walks over a list.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "data/cdata_lstdata.h"
+
+namespace all {
+
+// A list made anew: each wanted record is taken over from the old list (Take) or made
+// (Add); Commit puts the new list in place of the old one, whose leftovers go.
+class ListRebuild {
+public:
+    ListRebuild(std::unique_ptr<CData_LstData> &list, unsigned capacity);
+    // The old list's record with that id, now in the new list; null when it had none.
+    CData *Take(std::uint32_t id);
+    // Puts a record in the new list; null (and a trace line) when the list is full.
+    CData *Add(std::unique_ptr<CData> record);
+    // Take, or Add(make()) when the old list has no such record.
+    template <class Make>
+    CData *TakeOrAdd(std::uint32_t id, Make make)
+    {
+        if (CData *taken = Take(id))
+            return taken;
+        return Add(make());
+    }
+    CData_LstData &Old() { return *m_list; }
+    CData_LstData &New() { return *m_new; }
+    void Commit();
+
+private:
+    std::unique_ptr<CData_LstData> &m_list;
+    std::unique_ptr<CData_LstData> m_new;
+};
+
+// Internal numbers have at most three digits: their decimal value indexes these tables.
+constexpr int kNumberValues = 1000;
+
+// The value of a number's leading digits; 0 when it has none; -1 when it is 1000 or
+// more, which no table holds.
+int NumberValue(std::string_view number);
+
+// The ten numbers of the trunk-code decade (none when the trunk code does not start
+// with a digit); 9 stays free while the one-digit number 9 exists.
+template <class Mark>
+void ForTrunkDecade(std::string_view dialPre, bool msnInt9, Mark mark)
+{
+    if (dialPre.empty() || dialPre[0] < '0' || dialPre[0] > '9')
+        return;
+    const int d = dialPre[0] - '0';
+    for (int v = 10 * d; v < 10 * d + 10; ++v)
+        if (!(msnInt9 && v == 9))
+            mark(v);
+}
+
+// Calls f(T&) for every element of the list that is a T, in id order.
+template <class T, class F>
+void ForEach(CData_LstData &list, F f)
+{
+    for (CData *d = list.GetFirst(); d; d = list.GetNext())
+        if (auto *t = dynamic_cast<T *>(d))
+            f(*t);
+}
+
+// The element with that id as a T, or null.
+template <class T>
+T *Find(CData_LstData &list, std::uint32_t id)
+{
+    return dynamic_cast<T *>(list.Get(id));
+}
+
+void Trace(std::string_view text);
+
+} // namespace all
