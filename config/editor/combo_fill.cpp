@@ -6,6 +6,9 @@
 #include "data/edition_context.h"
 #include "data/records/end_point_int.h"
 #include "data/records/global.h"
+#include "data/records/number_records.h"
+#include "data/records/ports.h"
+#include "data/records/signal_contacts.h"
 #include "data/records/tln_lst.h"
 #include "platform/text.h"
 #include "ui/pabx_text.h"
@@ -73,6 +76,52 @@ void NumberMarks::ApplyPrefixRule() {
                 break;
             }
     }
+}
+
+namespace {
+
+ComboContent MarkedEntries(const NumberMarks &marks, const std::string &current, bool withEmpty) {
+    const bool msnInt9 = EditionContext::Current().props.m_fMsnInt9 != 0;
+    ComboContent content;
+    if (withEmpty)
+        content.entries.push_back({QString(), 0});
+    for (int v = 0; v < 1000; ++v)
+        if (marks.IsMarked(v))
+            content.entries.push_back({MsnIntText(v, msnInt9), v});
+    content.selected = SelectStringIndex(content.entries, ui::QtText(current));
+    return content;
+}
+
+} // namespace
+
+ComboContent ComboFillMsnInt(CData_All &data, const std::string &current, int mode) {
+    NumberMarks marks;
+    ForEachRecord<CData_EndPointInt>(data.EndPointsInt(), [&](CData_EndPointInt &r) {
+        std::uint32_t abId = (0x08u << 24) | (r.GetId() & 0x00FFFF00u);
+        if (auto *port = dynamic_cast<CData_PortAb *>(data.GetData(abId))) {
+            int kind = port->ePortAbType;
+            // Announcement devices and voice mail take no calls; door intercoms only
+            // charges.
+            if (kind == 10 || kind == 11 || (mode != 0 && kind >= 7 && kind <= 9))
+                return;
+        }
+        marks.Mark(r.sMsnInt);
+    });
+    if (mode == 2)
+        marks.Mark(data.Global().sSvcMsnInt);
+    const int currentValue = NumberValue(current);
+    auto unmarkOthers = [&](const std::string &number) {
+        if (NumberValue(number) != currentValue)
+            marks.Unmark(number);
+    };
+    if (mode == 3)
+        ForEachRecord<CData_DirectCall>(data.DirectCalls(), [&](CData_DirectCall &r) { unmarkOthers(r.sMsnInt); });
+    if (mode == 4)
+        ForEachRecord<CData_SignalOut>(data.Signals(), [&](CData_SignalOut &r) {
+            if (r.eSignalOutVariant == 4)
+                unmarkOthers(r.sMsnInt);
+        });
+    return MarkedEntries(marks, current, true);
 }
 
 ComboContent ComboFillMsnIntFree(CData_All &data, const std::string &current) {

@@ -48,6 +48,11 @@ private:
     std::bitset<1000> m_marks;
 };
 
+// The internal numbers in use, for mode 0 (charge assignment), 1 (signal inputs and
+// teams), 2 (external number assignment, with the service number), 3 (direct call:
+// without numbers other direct calls have) and 4 (switching contact: without numbers of
+// other second-bell contacts).
+ComboContent ComboFillMsnInt(CData_All &data, const std::string &current, int mode);
 ComboContent ComboFillMsnIntFree(CData_All &data, const std::string &current);
 ComboContent ComboFillTeam(CData_All &data, const std::string &current);
 ComboContent ComboFillTfeList(CData_All &data);

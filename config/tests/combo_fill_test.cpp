@@ -7,6 +7,7 @@
 #include "data/edition_context.h"
 #include "data/records/end_point_int.h"
 #include "data/records/global.h"
+#include "data/records/number_records.h"
 #include "data/records/tln_lst.h"
 #include "ui/tests/qt_app.h"
 
@@ -87,6 +88,20 @@ TEST_F(ComboFill, PrefixRuleExcludesNumbersAndTheirExtensions) {
     EXPECT_TRUE(has("29"));
     EXPECT_TRUE(has("200")); // 20 and its extensions are all free
     EXPECT_TRUE(has("20"));
+}
+
+TEST_F(ComboFill, UsedNumbersLeaveOutOtherDirectCalls) {
+    Subscribers({"12", "13"});
+    ComboContent c = ComboFillMsnInt(data, "12", 1);
+    EXPECT_EQ(Texts(c), (std::vector<std::string>{"", "12", "13"}));
+    EXPECT_EQ(c.selected, 1);
+    auto *call = dynamic_cast<CData_DirectCall *>(data.DirectCalls().GetFirst());
+    ASSERT_NE(call, nullptr);
+    call->sMsnInt = "13";
+    EXPECT_EQ(Texts(ComboFillMsnInt(data, "12", 3)), (std::vector<std::string>{"", "12"}));
+    EXPECT_EQ(Texts(ComboFillMsnInt(data, "13", 3)), (std::vector<std::string>{"", "12", "13"}));
+    data.Global().sSvcMsnInt = "59";
+    EXPECT_EQ(Texts(ComboFillMsnInt(data, "", 2)), (std::vector<std::string>{"", "12", "13", "59"}));
 }
 
 TEST_F(ComboFill, TfeListCutsAfterTheLastBlankAndSelectDataRefusesMinusOne) {
