@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 namespace platform {
 
@@ -72,6 +73,17 @@ bool Library::loadPath(const std::filesystem::path &path)
     }
     m_error.clear();
     return true;
+}
+
+bool Library::pin()
+{
+    if (!m_handle)
+        return false;
+    link_map *map = nullptr;
+    if (::dlinfo(m_handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name)
+        return false;
+    // A second reference that is never given back, taken with NODELETE.
+    return ::dlopen(map->l_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
 }
 
 void Library::unload()

@@ -42,6 +42,9 @@ public:
     // An absolute path only.
     bool loadPath(const std::filesystem::path &path);
     void unload();
+    // Keeps the loaded library's code in the process after unload (a library that leaves
+    // callbacks behind in the caller's loop must not be unmapped under them).
+    bool pin();
     bool isLoaded() const { return m_handle != nullptr; }
 
     void *symbol(std::string_view name) const;

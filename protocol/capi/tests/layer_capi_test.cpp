@@ -175,6 +175,28 @@ TEST_F(CapiLayer, CarriesBlocksBothWaysBehindTheLayer3Header)
     EXPECT_EQ(ToHex(top.received[0]), "41 42");
 }
 
+TEST_F(CapiLayer, NoPinReachesTheTraceEitherWay)
+{
+    Connect();
+    // The PIN block (code 31) as a transport data message carries it.
+    const Bytes pinWrite = Hex("02 F0 80 00 13 03 07 1D 00 0B 1F 00 01 00 04 31 32 33 34 00 00");
+    EXPECT_EQ(top.Write(pinWrite.data(), std::uint32_t(pinWrite.size())), int(pinWrite.size()));
+    EXPECT_EQ(ToHex(Bytes(capi.sent[0].data.end() - 6, capi.sent[0].data.end())), "31 32 33 34 00 00");
+    top.readOnData = true;
+    Bytes reply = Hex("10 00 00 02 F0 80 00 13 03 07 1C 00 0B 1F 00 01 00 04 37 35 39 33 00 00");
+    Data(reply);
+    Tick();
+    ASSERT_EQ(top.received.size(), 1u);
+    EXPECT_EQ(ToHex(Bytes(top.received[0].end() - 6, top.received[0].end())), "37 35 39 33 00 00");
+    int dumps = 0;
+    for (const std::string &line : trace.lines) {
+        dumps += line.find("2A 2A 2A 2A") != std::string::npos;
+        EXPECT_EQ(line.find("31 32 33 34"), std::string::npos) << line;
+        EXPECT_EQ(line.find("37 35 39 33"), std::string::npos) << line;
+    }
+    EXPECT_EQ(dumps, 2); // the Write() and the Read() dump, both masked
+}
+
 TEST_F(CapiLayer, ReadsOnlyWholeBlocksWithTheHeader)
 {
     struct Case {
