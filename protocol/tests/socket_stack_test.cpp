@@ -11,6 +11,7 @@
 #include "data/edition_context.h"
 
 #include "layer_fixtures.h"
+#include "value_reads.h"
 
 #include <gtest/gtest.h>
 
@@ -119,42 +120,6 @@ private:
     std::map<std::string, Bytes> m_script;
 };
 
-class RecordBlock final : public CData {
-public:
-    std::unique_ptr<CData> NewDeepCopy() const override { return std::make_unique<RecordBlock>(*this); }
-    int MoveFile(CData_FileExRam &, int, int) override { return 1; }
-    int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override
-    {
-        if (mode == 3) {
-            const std::uint8_t request[] = {0x10, 0x00, 0x01, static_cast<std::uint8_t>(parameter)};
-            std::copy(std::begin(request), std::end(request), buffer.begin());
-            return sizeof request;
-        }
-        values.push_back(buffer.size() == 5 ? buffer[4] : -1);
-        return static_cast<int>(buffer.size());
-    }
-    std::vector<int> values;
-};
-
-// Two states of the speed-dial read (20 and 21): each requests one block and moves on with it.
-class TwoReads final : public TransferStates {
-public:
-    explicit TwoReads(RecordBlock &record) : m_record(record) {}
-    void Run(CLayerPP_Data &layer) override
-    {
-        const int index = static_cast<int>(layer.State()) - 20;
-        if (layer.IsEntry()) {
-            layer.TransferRecord(3, &m_record, index);
-        } else if (layer.TransferRecord(0, &m_record, index) != 0) {
-            ++layer.Progress().done;
-            layer.NextState();
-        }
-    }
-
-private:
-    RecordBlock &m_record;
-};
-
 class SocketStack : public ::testing::Test {
 protected:
     void SetUp() override
@@ -194,7 +159,7 @@ protected:
     LayerRegistry registry{clock, trace};
     LayerTimerWindow timers{loop, registry};
     EditionContext edition;
-    RecordBlock record;
+    ValueRecord record;
     TwoReads states{record};
     CLayerPP_Data data{registry, nullptr, kJobReadDialInd, edition, &states};
     CLayerPP_Spdu spdu{registry};

@@ -13,6 +13,7 @@
 #include "platform/message_target.h"
 
 #include "layer_fixtures.h"
+#include "value_reads.h"
 
 #include <gtest/gtest.h>
 
@@ -379,43 +380,6 @@ TEST_F(SvcLayer, TheDestructorClosesAndReleases)
     EXPECT_EQ(Calls(), (std::vector<std::string>{"QueryInterface 0", "Open", "Close", "Release"}));
 }
 
-
-// A record that reads one value per block: [10 00 01 index] asks, [10 00 01 index value] answers.
-class ValueRecord final : public CData {
-public:
-    std::unique_ptr<CData> NewDeepCopy() const override { return std::make_unique<ValueRecord>(*this); }
-    int MoveFile(CData_FileExRam &, int, int) override { return 1; }
-    int MoveBlock(int mode, std::span<std::uint8_t> buffer, int parameter) override
-    {
-        if (mode == 3) {
-            const std::uint8_t request[] = {0x10, 0x00, 0x01, static_cast<std::uint8_t>(parameter)};
-            std::copy(std::begin(request), std::end(request), buffer.begin());
-            return sizeof request;
-        }
-        values.push_back(buffer.size() == 5 ? buffer[4] : -1);
-        return static_cast<int>(buffer.size());
-    }
-    std::vector<int> values;
-};
-
-// Two states of the speed-dial read (20 and 21): each requests one block and moves on with it.
-class TwoReads final : public TransferStates {
-public:
-    explicit TwoReads(ValueRecord &record) : m_record(record) {}
-    void Run(CLayerPP_Data &layer) override
-    {
-        const int index = static_cast<int>(layer.State()) - 20;
-        if (layer.IsEntry()) {
-            layer.TransferRecord(3, &m_record, index);
-        } else if (layer.TransferRecord(0, &m_record, index) != 0) {
-            ++layer.Progress().done;
-            layer.NextState();
-        }
-    }
-
-private:
-    ValueRecord &m_record;
-};
 
 class SvcTransfer : public SvcLayer {
 protected:
