@@ -1,6 +1,6 @@
 #include "data/records/pin_text.h"
 
-#include <algorithm>
+#include <cstdint>
 
 namespace records {
 
@@ -19,13 +19,6 @@ int HexValue(char c)
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
-}
-
-// Blanks out `count` bytes from `at`, within the block.
-void Blank(std::span<std::uint8_t> block, std::size_t at, std::size_t count)
-{
-    for (std::size_t i = at; i < at + count && i < block.size(); ++i)
-        block[i] = '*';
 }
 
 } // namespace
@@ -57,32 +50,6 @@ std::string DecodePinText(const std::string &text)
         pin += static_cast<char>(((high << 4) | low) ^ kPattern[i / 2]);
     }
     return pin;
-}
-
-void MaskPins(std::span<std::uint8_t> block)
-{
-    if (block.size() < 4 || block[1] != 0 || block[2] != 1)
-        return;
-    switch (block[0]) {
-    case 17: // the access PIN field of the music-on-hold block
-        Blank(block, 5, 4);
-        return;
-    case 31: // a PIN record
-        Blank(block, 5, 6);
-        return;
-    case 32: // timer records, then the access-PIN record
-        for (std::size_t at = 0; at + 4 <= block.size(); at += 6) {
-            if (block[at] == 31) {
-                Blank(block, at + 5, 6);
-                return;
-            }
-            if (block[at] != 32)
-                return;
-        }
-        return;
-    default:
-        return;
-    }
 }
 
 } // namespace records

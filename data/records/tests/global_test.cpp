@@ -149,26 +149,6 @@ TEST(GlobalPins, ResetsSendTheFactoryPinsOnlyWhenAsked)
     EXPECT_EQ(ToHex(Build(g, 4, 100)), ToHex(Hex("1F 00 01 00 04 30 30 30 30 00 00")));
 }
 
-TEST(GlobalPins, TraceDumpsHideEveryPin)
-{
-    Caps caps;
-    CData_Global g;
-    g.m_sPinAccess = "1234";
-    g.sPinExt = "135790";
-    caps.props().m_fPinOwnBlock = 0;
-    for (int parameter : {2, 7, 8, 100, 101}) {
-        Bytes block = Build(g, 2, parameter);
-        records::MaskPins(block);
-        const std::string text(block.begin(), block.end());
-        EXPECT_EQ(text.find("1234"), std::string::npos) << parameter;
-        EXPECT_EQ(text.find("135790"), std::string::npos) << parameter;
-    }
-    Bytes other = Build(g, 2, 3);
-    const Bytes before = other;
-    records::MaskPins(other);
-    EXPECT_EQ(other, before);
-}
-
 TEST(GlobalRecord, BlockCountEqualityAndDefaults)
 {
     for (auto [version, count] : {std::pair{199, 4}, {200, 6}, {409, 6}, {410, 8}}) {

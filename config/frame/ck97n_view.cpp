@@ -1,0 +1,66 @@
+#include "config/frame/ck97n_view.h"
+
+#include <QResizeEvent>
+
+const std::array<std::uint32_t, 23> CK97nView::kPageIds = {
+    0x02000000, 0x86000000, 0x88000000, 0x87000000, 0x89000000, 0x8F000000, 0x90000000, 0x91000000,
+    0x8E000000, 0x95000000, 0x98000000, 0x99000000, 0x9A000000, 0x9B000000, 0xA3000000, 0x9C000000,
+    0x9F000000, 0xA0000000, 0x1E000000, 0x03000000, 0x04000000, 0x05000000, 0x71000000,
+};
+
+CK97nView::CK97nView(QWidget *parent) : QWidget(parent) {}
+
+void CK97nView::OnInitialUpdate(const PageFactory &factory) {
+    for (std::uint32_t id : kPageIds) {
+        int slot = SlotOf(id);
+        if (m_apPage[slot])
+            continue;
+        CDlgP *page = factory(id, this);
+        if (!page)
+            continue;
+        page->hide();
+        page->MoveDialog(CDlgP::kLoad);
+        m_apPage[slot] = page;
+    }
+}
+
+CDlgP *CK97nView::GetCurPage() const { return m_idCur ? m_apPage[SlotOf(m_idCur)] : nullptr; }
+
+void CK97nView::Fit(CDlgP *page) { page->setGeometry(rect()); }
+
+bool CK97nView::Select(std::uint32_t id) {
+    CDlgP *next = m_apPage[SlotOf(id)];
+    if (!next)
+        return false;
+    CDlgP *current = GetCurPage();
+    if (current == next) {
+        Fit(next);
+        m_idCur = id;
+        return true;
+    }
+    if (current && !current->MoveDialog(CDlgP::kSave))
+        return false;
+    next->MoveDialog(CDlgP::kLoad);
+    Fit(next);
+    next->show();
+    if (current)
+        current->hide();
+    m_idCur = id;
+    return true;
+}
+
+void CK97nView::ReloadPage() {
+    if (CDlgP *page = GetCurPage())
+        page->MoveDialog(CDlgP::kLoad);
+}
+
+bool CK97nView::SavePage() {
+    CDlgP *page = GetCurPage();
+    return page ? page->MoveDialog(CDlgP::kSave) : true;
+}
+
+void CK97nView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (CDlgP *page = GetCurPage())
+        Fit(page);
+}

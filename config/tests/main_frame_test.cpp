@@ -1,0 +1,59 @@
+#include <QApplication>
+#include <QPixmap>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "config/frame/ck97n_view.h"
+#include "config/frame/left_view.h"
+#include "config/frame/main_frame.h"
+#include "config/tests/app_fixture.h"
+#include "platform/folders.h"
+#include "ui/file_chooser.h"
+#include "ui/prompter.h"
+#include "ui/tests/qt_app.h"
+
+namespace {
+
+void SavePicture(QWidget &widget, const std::string &name) {
+    std::filesystem::create_directories(PABX_PICTURE_DIR);
+    widget.grab().save(QString::fromStdString(std::string(PABX_PICTURE_DIR) + "/" + name + ".png"));
+}
+
+TEST(MainFrame, StartsSelectsEveryTreeItemAndSaves) {
+    TestApp();
+    auto app = MakeApp();
+    ui::ScriptedPrompter prompter;
+    ui::ScriptedFileChooser chooser;
+    CMainFrame frame(*app, prompter, chooser);
+    ASSERT_TRUE(frame.OnFileNew());
+    frame.show();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.GetLeftPane()->GetSelectedId(), 0x02000000u);
+    EXPECT_EQ(frame.GetRightPane()->GetCurId(), 0x02000000u);
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Neu - Zelko Voxlin ISDN"));
+    SavePicture(frame, "pabxcfg_main");
+
+    for (const TreeItem &item : TreeItemsFor(app->Context())) {
+        if (item.id == 0)
+            continue;
+        ASSERT_TRUE(frame.GetLeftPane()->SelectId(item.id)) << std::hex << item.id;
+        EXPECT_EQ(frame.GetRightPane()->GetCurId(), item.id);
+        EXPECT_TRUE(frame.PaneText().isEmpty()); // plain pages clear the count
+    }
+    ASSERT_NE(frame.Action(CMainFrame::ID_FILE_SAVE), nullptr);
+    ASSERT_NE(frame.Action(CMainFrame::ID_CLR_MSN_INT), nullptr);
+
+    std::filesystem::create_directories(platform::dataFolder());
+    std::string path = (platform::dataFolder() / "fenster.lcr").string();
+    chooser.Queue(path);
+    frame.Action(CMainFrame::ID_FILE_SAVE)->trigger();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("fenster.lcr - Zelko Voxlin ISDN"));
+    EXPECT_TRUE(frame.OnFileOpen(path));
+    EXPECT_FALSE(frame.OnFileOpen(path + ".fehlt"));
+    EXPECT_EQ(prompter.Asked().size(), 1u);
+    EXPECT_EQ(frame.Document().PathName(), path);
+}
+
+} // namespace
