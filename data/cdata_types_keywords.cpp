@@ -61,7 +61,7 @@ const Enumeration kPayFactExp{"PayFactExp", "PayFactExp",
                               {}, "1", 3};
 const Enumeration kRmaType{"RmaType", "RmaType",
                            {{0, "NON"}, {1, "CONFIG"}, {2, "CONFIGFILTERED"}, {3, "ALL"}, {4, "SUPPORTDIAG"},
-                            {5, "PAYRECORD"}, {6, "LCR"}},
+                            {5, "PAYRECORD"}, {6, "LCR"}, {7, "LCRSERVICE"}},
                            {}, "CONFIG", 1};
 const Enumeration kPabxType{"PabxType", "PabxType",
                             {{6, "K97N"}, {7, "K77N"}, {8, "K57N"}, {9, "K53WV"}, {10, "K53V"}, {11, "K51"}, {12, "K31"}},

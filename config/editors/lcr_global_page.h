@@ -1,0 +1,20 @@
+#pragma once
+// The LCR global page (template 718): the one call-by-call switch 2400.
+
+class CData_LcrGlobal;
+
+namespace editors {
+
+class LcrGlobalPageLogic {
+public:
+    explicit LcrGlobalPageLogic(CData_LcrGlobal &lcr) : m_lcr(lcr) {}
+    void Load();
+    void Save();
+
+    int m_fCallByCall = 0; // 2400
+
+private:
+    CData_LcrGlobal &m_lcr;
+};
+
+} // namespace editors

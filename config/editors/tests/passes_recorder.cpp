@@ -1,0 +1,17 @@
+#include "passes_recorder.h"
+
+void PassesRecorder::Update_MsnInt(std::string_view oldNumber, std::string_view newNumber)
+{
+    calls.push_back("Update_MsnInt(" + std::string(oldNumber) + "," + std::string(newNumber) + ")");
+}
+
+void PassesRecorder::TransformPabxType(int oldType, int newType)
+{
+    calls.push_back("TransformPabxType(" + std::to_string(oldType) + "," + std::to_string(newType) + ")");
+}
+
+std::vector<std::string> PassesRecorder::FreeInternalNumbers(std::string_view current)
+{
+    calls.push_back("FreeInternalNumbers(" + std::string(current) + ")");
+    return freeNumbers;
+}
