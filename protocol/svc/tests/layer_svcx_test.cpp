@@ -8,6 +8,9 @@
 #include "protocol/clock_timer_host.h"
 #include "protocol/layer_timer_window.h"
 #include "protocol/states/transfer_state_machine.h"
+#include "sim/isdn/upper_part_peer.h"
+#include "sim/pabx/golden_blocks.h"
+#include "sim/pabx/pabx_part.h"
 #include "sim/svcclient/sim_svc_control.h"
 
 #include "data/all/cdata_all.h"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -497,7 +501,7 @@ protected:
         return out;
     }
 
-    Outcome OverAScriptedBottom(std::uint32_t job)
+    Outcome OverAScriptedBottom(std::uint32_t job, std::function<Bytes(const Bytes &)> answer = nullptr)
     {
         LayerRegistry scriptedRegistry{clock, trace};
         ClockTimerHost host{clock, [&](unsigned id) { scriptedRegistry.TimerProc(id); }};
@@ -512,7 +516,10 @@ protected:
         EXPECT_EQ(data.Open(), 1);
         bottom.Connect();
         for (std::size_t answered = 0; answered < bottom.written.size() && data.GetState() == 0x301u;)
-            bottom.Deliver(bottom.written[answered++]);
+        {
+            const Bytes &frame = bottom.written[answered++];
+            bottom.Deliver(answer ? answer(frame) : frame);
+        }
         Outcome out{data.GetState(), data.GetProgress(), bottom.written};
         data.Close();
         return out;
@@ -534,6 +541,26 @@ TEST_F(SvcWholeJobs, ReadingAndSendingTheConfigurationGoAsOverOtherMedia)
         for (std::size_t i = 0; i < reference.frames.size(); ++i)
             ASSERT_EQ(ToHex(library.frames[i]), ToHex(reference.frames[i])) << "frame " << i;
     }
+}
+
+TEST_F(SvcWholeJobs, TheSimulatorsPabxServesAConfigurationReadOverTheLibrary)
+{
+    sim::pabx::BlockStore store;
+    sim::pabx::LoadGolden(store, sim::pabx::Firmware::V420);
+    sim::pabx::SessionCore core(store);
+    sim::pabx::PabxPart part(core);
+    sim::isdn::UpperPartPeer side(part);
+    control->SetPabxSide(&side);
+    const Outcome library = OverTheLibrary(kJobReadConfig);
+    EXPECT_EQ(library.state, 0x302u);
+    EXPECT_EQ(library.progress, 100);
+
+    sim::pabx::BlockStore direct;
+    sim::pabx::LoadGolden(direct, sim::pabx::Firmware::V420);
+    const Outcome reference =
+        OverAScriptedBottom(kJobReadConfig, [&](const Bytes &frame) { return direct.Answer(frame); });
+    EXPECT_EQ(reference.state, 0x302u);
+    EXPECT_EQ(store.Frames(), reference.frames) << "the same frames reach the PABX";
 }
 
 TEST(SvcLibrary, ProgramsFindOnlyTheClientLibraryOfTheirFolder)
