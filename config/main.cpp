@@ -8,6 +8,7 @@
 #include "config/app/ck97n_app.h"
 #include "config/app/pabxcfg_strings.h"
 #include "config/frame/main_frame.h"
+#include "config/pin/pin_dialogs.h"
 #include "data/edition_strings.h"
 #include "ui/file_chooser.h"
 #include "ui/prompter.h"
@@ -20,6 +21,7 @@ int main(int argc, char *argv[]) {
     platform::StringTable texts = PabxcfgStrings();
     OverlayEditionStrings(texts, BuildEdition(), BuildRow());
     CK97nApp app(MachineEditionSources(texts), line);
+    RegisterPinDialogs();
 
     ui::QtPrompter prompter;
     ui::QtFileChooser chooser;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "config/app/ck97n_app.h"
+#include "config/editor/object_editor_factory.h"
 #include "config/frame/ck97n_view.h"
 #include "config/frame/left_view.h"
 #include "data/trace.h"
@@ -64,7 +65,9 @@ CMainFrame::CMainFrame(CK97nApp &app, ui::Prompter &prompter, ui::FileChooser &c
         for (const TreeItem &item : TreeItemsFor(m_app.Context()))
             if (CK97nView::SlotOf(item.id) == CK97nView::SlotOf(id))
                 title = QString::fromStdString(m_app.Texts().text(item.textId));
-        auto *page = new PlainPage(id, title, parent);
+        CDlgP *page = dynamic_cast<CDlgP *>(CreateObjectDialog(m_app.DataDoc(), id, true, title.toStdString(), parent));
+        if (!page)
+            page = new PlainPage(id, title, parent);
         page->setPaneText = [this](const std::string &text) { SetPaneText(text); };
         return page;
     });

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "config/editor/dlgp_lstdata.h"
 #include "config/frame/ck97n_view.h"
 #include "config/frame/left_view.h"
 #include "config/frame/main_frame.h"
@@ -39,7 +40,12 @@ TEST(MainFrame, StartsSelectsEveryTreeItemAndSaves) {
             continue;
         ASSERT_TRUE(frame.GetLeftPane()->SelectId(item.id)) << std::hex << item.id;
         EXPECT_EQ(frame.GetRightPane()->GetCurId(), item.id);
-        EXPECT_TRUE(frame.PaneText().isEmpty()); // plain pages clear the count
+        QApplication::processEvents();
+        // List pages show their count, the other pages clear it.
+        bool listPage = dynamic_cast<CDlgP_LstData *>(frame.GetRightPane()->GetCurPage()) != nullptr;
+        EXPECT_EQ(frame.PaneText().startsWith("Anzahl "), listPage) << std::hex << item.id;
+        EXPECT_EQ(frame.PaneText().isEmpty(), !listPage) << std::hex << item.id;
+        SavePicture(frame, "pabxcfg_page_" + QString::number(item.id, 16).toStdString());
     }
     ASSERT_NE(frame.Action(CMainFrame::ID_FILE_SAVE), nullptr);
     ASSERT_NE(frame.Action(CMainFrame::ID_CLR_MSN_INT), nullptr);

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "sim/line/line_simulator.h"
+#include "sim/pabx/golden_blocks.h"
+#include "sim/pabx/pabx_part.h"
 
 namespace sim::line {
 namespace {
@@ -22,8 +24,9 @@ void usage()
     std::fprintf(stderr,
                  "usage: pabxsim line [--link PATH] [--answer TEXT] [--never-answer] [--answer-delay MS]\n"
                  "                    [--start-link] [--drop-acks N] [--corrupt N] [--out-of-sequence N]\n"
-                 "                    [--rate N] [--pace]\n"
-                 "Plays the PABX on a pseudo-terminal and echoes every block it receives.\n"
+                 "                    [--rate N] [--pace] [--pabx 420|390]\n"
+                 "Plays the PABX on a pseudo-terminal and echoes every block it receives; with --pabx it\n"
+                 "answers as a PABX of that firmware does and prints every data frame.\n"
                  "--link PATH makes PATH a symbolic link to the line's device.\n");
 }
 
@@ -43,6 +46,7 @@ int runLineCommand(int argc, char **argv)
 {
     LineOptions options;
     std::string linkPath;
+    std::string pabxFirmware;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](const char *&out) {
@@ -63,6 +67,7 @@ int runLineCommand(int argc, char **argv)
         else if (arg == "--out-of-sequence") ok = value(v) && number(v, options.outOfSequence);
         else if (arg == "--rate") ok = value(v) && number(v, options.initialRate) && options.initialRate > 0;
         else if (arg == "--pace") options.pace = true;
+        else if (arg == "--pabx") ok = value(v) && (std::string(v) == "420" || std::string(v) == "390") && (pabxFirmware = v, true);
         else ok = false;
         if (!ok) {
             usage();
@@ -70,7 +75,23 @@ int runLineCommand(int argc, char **argv)
         }
     }
     EchoPart echo;
-    LineSimulator simulator(options, echo);
+    sim::pabx::BlockStore store;
+    sim::pabx::SessionCore core(store);
+    sim::pabx::PabxPart pabx(core);
+    if (!pabxFirmware.empty()) {
+        sim::pabx::LoadGolden(store, pabxFirmware == "420" ? sim::pabx::Firmware::V420 : sim::pabx::Firmware::V390);
+        store.onFrame = [](const sim::pabx::Bytes &frame) {
+            std::string hex;
+            for (std::uint8_t b : frame) {
+                char two[3];
+                std::snprintf(two, sizeof two, "%02x", b);
+                hex += two;
+            }
+            std::printf("frame %s\n", hex.c_str());
+            std::fflush(stdout);
+        };
+    }
+    LineSimulator simulator(options, pabxFirmware.empty() ? static_cast<UpperPart &>(echo) : pabx);
     if (!simulator.start()) {
         std::fprintf(stderr, "pabxsim: %s\n", simulator.error().c_str());
         return 1;

@@ -1,0 +1,165 @@
+#include "config/editor/combo_fill.h"
+
+#include <QComboBox>
+
+#include "data/all/cdata_all.h"
+#include "data/edition_context.h"
+#include "data/records/end_point_int.h"
+#include "data/records/global.h"
+#include "data/records/tln_lst.h"
+#include "platform/text.h"
+#include "ui/pabx_text.h"
+
+namespace {
+
+int NumberValue(std::string_view number) {
+    if (number.empty() || number.size() > 3)
+        return -1;
+    for (char c : number)
+        if (c < '0' || c > '9')
+            return -1;
+    return static_cast<int>(platform::parseInt(number).value_or(-1));
+}
+
+int TypeOf(std::uint32_t id) { return static_cast<int>((id >> 24) & 0x7F); }
+
+template <class Record, class Visit>
+void ForEachRecord(CData_LstData &list, Visit visit) {
+    for (CData *item = list.GetFirst(); item; item = list.GetNext())
+        if (auto *record = dynamic_cast<Record *>(item))
+            visit(*record);
+}
+
+} // namespace
+
+QString MsnIntText(int value, bool msnInt9) {
+    if (value == 9 && msnInt9)
+        return QStringLiteral("9");
+    return QStringLiteral("%1").arg(value, value < 100 ? 2 : 3, 10, QChar(u'0'));
+}
+
+int SelectStringIndex(const std::vector<ComboEntry> &entries, const QString &text) {
+    if (entries.empty())
+        return -1;
+    if (text.isEmpty())
+        return 0;
+    const std::size_t n = entries.size();
+    for (std::size_t k = 1; k <= n; ++k) {
+        std::size_t i = k % n;
+        if (entries[i].text.startsWith(text, Qt::CaseInsensitive))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void NumberMarks::Mark(std::string_view number) { Mark(NumberValue(number)); }
+
+void NumberMarks::Unmark(std::string_view number) {
+    int value = NumberValue(number);
+    if (value >= 0)
+        m_marks.reset(value);
+}
+
+void NumberMarks::ApplyPrefixRule() {
+    for (int d = 10; d <= 99; ++d) {
+        if (m_marks.test(d)) {
+            for (int k = 0; k < 10; ++k)
+                m_marks.set(10 * d + k);
+            continue;
+        }
+        for (int k = 0; k < 10; ++k)
+            if (m_marks.test(10 * d + k)) {
+                m_marks.set(d);
+                break;
+            }
+    }
+}
+
+ComboContent ComboFillMsnIntFree(CData_All &data, const std::string &current) {
+    const Properties &props = EditionContext::Current().props;
+    NumberMarks marks;
+    ForEachRecord<CData_EndPointInt>(data.EndPointsInt(), [&](CData_EndPointInt &r) { marks.Mark(r.sMsnInt); });
+    ForEachRecord<CData_TlnLst>(data.Teams(), [&](CData_TlnLst &r) {
+        if (TypeOf(r.GetId()) == 0x12)
+            marks.Mark(r.sMsnTeam);
+    });
+    const std::string &dialPre = data.Global().sDialPre;
+    if (!dialPre.empty() && dialPre[0] >= '0' && dialPre[0] <= '9')
+        for (int k = 0; k < 10; ++k)
+            marks.Mark(10 * (dialPre[0] - '0') + k);
+    marks.Mark(data.Global().sSvcMsnInt);
+    marks.Unmark(current);
+
+    switch (props.m_iBlockVariant) {
+    case 0:
+    case 1:
+        for (int v = 100; v < 1000; ++v)
+            marks.Mark(v);
+        break;
+    case 2:
+        for (int v = 30; v < 100; ++v)
+            marks.Mark(v);
+        for (int v = 300; v < 1000; ++v)
+            marks.Mark(v);
+        marks.ApplyPrefixRule();
+        break;
+    case 3:
+        marks.ApplyPrefixRule();
+        break;
+    default:
+        break;
+    }
+
+    ComboContent content;
+    content.entries.push_back({QString(), 0});
+    for (int v = 0; v < 1000; ++v)
+        if (!marks.IsMarked(v))
+            content.entries.push_back({MsnIntText(v, props.m_fMsnInt9 != 0), v});
+    content.selected = SelectStringIndex(content.entries, ui::QtText(current));
+    return content;
+}
+
+ComboContent ComboFillTeam(CData_All &data, const std::string &current) {
+    ComboContent content;
+    ForEachRecord<CData_TlnLst>(data.Teams(), [&](CData_TlnLst &r) {
+        std::uint32_t id = r.GetId();
+        if (TypeOf(id) == 0x12 && (id & 0xFF) != 0)
+            content.entries.push_back({QStringLiteral("%1").arg((id >> 8) & 0xFF, 2, 10, QChar(u'0')),
+                                       static_cast<qint64>(id)});
+    });
+    content.selected = current.empty() ? -1 : SelectStringIndex(content.entries, ui::QtText(current));
+    return content;
+}
+
+ComboContent ComboFillTfeList(CData_All &data) {
+    ComboContent content;
+    content.entries.push_back({QString(), -1});
+    ForEachRecord<CData_TlnLst>(data.Teams(), [&](CData_TlnLst &r) {
+        std::uint32_t id = r.GetId();
+        if (TypeOf(id) != 17 || (id & 0xFF) != 0)
+            return;
+        std::string text = r.GetColumnText(0);
+        std::size_t blank = text.rfind(' ');
+        // The first character always stays.
+        text = blank == std::string::npos ? text.substr(0, 1) : text.substr(0, std::max<std::size_t>(blank + 1, 1));
+        content.entries.push_back({ui::QtText(text), static_cast<qint64>(id)});
+    });
+    return content;
+}
+
+void ApplyCombo(QComboBox *combo, const ComboContent &content) {
+    combo->clear();
+    for (const ComboEntry &entry : content.entries)
+        combo->addItem(entry.text, entry.data);
+    combo->setCurrentIndex(content.selected);
+}
+
+bool ComboSelectData(QComboBox *combo, qint64 data) {
+    if (data == -1 || combo->count() == 0)
+        return false;
+    int index = combo->findData(data);
+    if (index < 0)
+        return false;
+    combo->setCurrentIndex(index);
+    return true;
+}
