@@ -1,6 +1,8 @@
 // The whole configuration as a container: what a fresh one holds per row and model,
 // finding objects, making them, copying and comparing, and the model transforms.
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "data/all/cdata_all.h"
@@ -50,7 +52,10 @@ TEST_P(FreshConfiguration, HoldsEverySlotOfTheModel)
 {
     const FreshRow &row = GetParam();
     Context context({.row = row.row, .pabxType = row.pabxType});
+    TraceCapture trace;
     CData_All all;
+    for (const std::string &line : trace.texts("CData_All"))
+        EXPECT_EQ(line.find("List full"), std::string::npos) << line;
     EXPECT_EQ(all.Ports().GetCount(), row.ports);
     EXPECT_EQ(all.EndPoints().GetCount(), row.endPoints);
     EXPECT_EQ(all.EndPointsInt().GetCount(), row.subscribers);
@@ -78,6 +83,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FreshRow{"DRAVO", 12, 5, 10, 4, 22, 0, 6},
                       FreshRow{"KASTREL", 9, 10, 10, 17, 42, 13, 16}),
     [](const auto &info) { return std::string(info.param.row) + "_" + std::to_string(info.param.pabxType); });
+
+TEST(FreshConfiguration, ARebuildBeyondTheCapacityIsTraced)
+{
+    Context context;
+    context.tweak([](Properties &p) { p.m_iTeamExtCount = 50; });
+    TraceCapture trace;
+    CData_All all;
+    EXPECT_EQ(all.Teams().GetCount(), CData_All::kTeams);
+    const auto lines = trace.texts("CData_All");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Rebuild() List full!"), lines.end());
+}
 
 TEST(FreshConfiguration, NumbersTheSubscribersOfTheLargeModel)
 {

@@ -67,6 +67,7 @@ TEST(PortToEndPoint, CollidingNumbersAndTheTrunkDecade)
         {"0", 1, "9", "23", "9"},  // "9" exists beside trunk code 0
         {"0", 0, "9", "23", ""},
         {"*", 0, "23", "", "23"},  // no digit: no decade
+        {"0", 0, "1023", "23", "1023"}, // beyond the tables: never a collision
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.dialPre) + " " + c.second);

@@ -93,6 +93,20 @@ TEST_F(CtiLayer, BlocksTravelOnlyWhileConnected)
     EXPECT_TRUE(trace.Contains("CLayerPP_Cti: Read().{ 41 42 }"));
 }
 
+TEST_F(CtiLayer, PinBlocksAreMaskedInTheDumps)
+{
+    auto cti = Build(&messageId);
+    ASSERT_EQ(cti->Open(), 1);
+    cti->OnRx(IND_CONNECT);
+    const Bytes pinWrite = Hex("02 F0 80 00 0F 03 07 1D 00 09 1F 00 01 00 04 31 32 33 34");
+    ASSERT_EQ(cti->Write(pinWrite.data(), static_cast<std::uint32_t>(pinWrite.size())), 1);
+    fake->toReceive = pinWrite;
+    std::uint8_t buffer[256];
+    ASSERT_EQ(cti->Read(buffer, sizeof buffer), static_cast<int>(pinWrite.size()));
+    for (const std::string &line : trace.lines)
+        EXPECT_EQ(line.find("31 32 33 34"), std::string::npos) << line;
+}
+
 TEST_F(CtiLayer, CloseLetsTheLibraryGoAndTheNextOpenBindsAgain)
 {
     auto cti = Build(&messageId);

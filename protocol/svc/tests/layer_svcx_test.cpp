@@ -5,9 +5,15 @@
 #include "protocol/svc/layer_svcx.h"
 
 #include "protocol/layer_data.h"
+#include "protocol/clock_timer_host.h"
 #include "protocol/layer_timer_window.h"
+#include "protocol/states/transfer_state_machine.h"
+#include "sim/isdn/upper_part_peer.h"
+#include "sim/pabx/golden_blocks.h"
+#include "sim/pabx/pabx_part.h"
 #include "sim/svcclient/sim_svc_control.h"
 
+#include "data/all/cdata_all.h"
 #include "data/cdata.h"
 #include "data/edition_context.h"
 #include "platform/message_target.h"
@@ -18,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -44,15 +51,18 @@ public:
             return {state};
         }
         if (m.size() > 7 && m[0] == 0x02 && m[5] == 0x03 && m[6] == 0x07) {
-            const auto it = replies.find(ToHex(Bytes(m.begin() + 7, m.end())));
-            if (it == replies.end())
+            const Bytes frame(m.begin() + 7, m.end());
+            frames.push_back(frame);
+            const auto it = replies.find(ToHex(frame));
+            if (it == replies.end() && !echo)
                 return {};
+            const Bytes &reply = it != replies.end() ? it->second : frame;
             Bytes answer = Hex("02 F0 80");
-            answer.push_back(static_cast<std::uint8_t>((it->second.size() + 2) >> 8));
-            answer.push_back(static_cast<std::uint8_t>(it->second.size() + 2));
+            answer.push_back(static_cast<std::uint8_t>((reply.size() + 2) >> 8));
+            answer.push_back(static_cast<std::uint8_t>(reply.size() + 2));
             answer.push_back(0x03);
             answer.push_back(0x07);
-            answer.insert(answer.end(), it->second.begin(), it->second.end());
+            answer.insert(answer.end(), reply.begin(), reply.end());
             return {answer};
         }
         return {};
@@ -60,7 +70,10 @@ public:
     void On(const char *frame, Bytes reply) { replies[ToHex(Hex(frame))] = std::move(reply); }
 
     bool refuseLogin = false;
+    // Frames without a scripted reply come back as their own reply.
+    bool echo = false;
     std::vector<std::string> seen;
+    std::vector<Bytes> frames; // the bare data frames, in order
     std::map<std::string, Bytes> replies;
 };
 
@@ -455,6 +468,99 @@ TEST_F(SvcTransfer, ASilentPabxEndsTheJobAfterTheReplyTimeOut)
     Run(200);
     EXPECT_EQ(data.GetState(), 0u);
     EXPECT_TRUE(Called("Disconnect 00000101"));
+}
+
+// Whole jobs on a whole configuration: over the client library they send the same frames and
+// end in the same state as over any other bottom layer, here a scripted one. The PABX answers
+// every frame with the frame itself.
+class SvcWholeJobs : public SvcLayer {
+protected:
+    struct Outcome {
+        std::uint32_t state = 0;
+        int progress = 0;
+        std::vector<Bytes> frames;
+    };
+
+    Outcome OverTheLibrary(std::uint32_t job)
+    {
+        pabx.echo = true;
+        EditionContext edition; // a read refills it: every run starts from the default
+        ScopedEditionContext current{edition};
+        CData_All all;
+        TransferStateMachine states;
+        CLayerPP_Data data(registry, &all, job, edition, &states);
+        CLayerPP_SvcX &svc = Make(false);
+        svc.LinkUp(&data, 0);
+        EXPECT_EQ(data.Open(), 1);
+        loop.pump(); // the connection comes up
+        for (int round = 0; round < 100 && data.GetState() == 0x301u; ++round)
+            loop.pump();
+        Outcome out{data.GetState(), data.GetProgress(), pabx.frames};
+        data.Close();
+        layer.reset();
+        return out;
+    }
+
+    Outcome OverAScriptedBottom(std::uint32_t job, std::function<Bytes(const Bytes &)> answer = nullptr)
+    {
+        LayerRegistry scriptedRegistry{clock, trace};
+        ClockTimerHost host{clock, [&](unsigned id) { scriptedRegistry.TimerProc(id); }};
+        scriptedRegistry.SetTimerHost(&host);
+        EditionContext edition;
+        ScopedEditionContext current{edition};
+        CData_All all;
+        TransferStateMachine states;
+        CLayerPP_Data data(scriptedRegistry, &all, job, edition, &states);
+        ScriptedBottom bottom(scriptedRegistry);
+        bottom.LinkUp(&data, 0);
+        EXPECT_EQ(data.Open(), 1);
+        bottom.Connect();
+        for (std::size_t answered = 0; answered < bottom.written.size() && data.GetState() == 0x301u;)
+        {
+            const Bytes &frame = bottom.written[answered++];
+            bottom.Deliver(answer ? answer(frame) : frame);
+        }
+        Outcome out{data.GetState(), data.GetProgress(), bottom.written};
+        data.Close();
+        return out;
+    }
+};
+
+TEST_F(SvcWholeJobs, ReadingAndSendingTheConfigurationGoAsOverOtherMedia)
+{
+    for (const std::uint32_t job : {kJobReadConfig, kJobSendConfig}) {
+        SCOPED_TRACE(job);
+        pabx.frames.clear();
+        const Outcome reference = OverAScriptedBottom(job);
+        const Outcome library = OverTheLibrary(job);
+        EXPECT_EQ(reference.state, 0x302u) << "the job came to its end";
+        EXPECT_EQ(library.state, reference.state);
+        EXPECT_EQ(library.progress, reference.progress);
+        EXPECT_GT(library.frames.size(), 100u);
+        ASSERT_EQ(library.frames.size(), reference.frames.size());
+        for (std::size_t i = 0; i < reference.frames.size(); ++i)
+            ASSERT_EQ(ToHex(library.frames[i]), ToHex(reference.frames[i])) << "frame " << i;
+    }
+}
+
+TEST_F(SvcWholeJobs, TheSimulatorsPabxServesAConfigurationReadOverTheLibrary)
+{
+    sim::pabx::BlockStore store;
+    sim::pabx::LoadGolden(store, sim::pabx::Firmware::V420);
+    sim::pabx::SessionCore core(store);
+    sim::pabx::PabxPart part(core);
+    sim::isdn::UpperPartPeer side(part);
+    control->SetPabxSide(&side);
+    const Outcome library = OverTheLibrary(kJobReadConfig);
+    EXPECT_EQ(library.state, 0x302u);
+    EXPECT_EQ(library.progress, 100);
+
+    sim::pabx::BlockStore direct;
+    sim::pabx::LoadGolden(direct, sim::pabx::Firmware::V420);
+    const Outcome reference =
+        OverAScriptedBottom(kJobReadConfig, [&](const Bytes &frame) { return direct.Answer(frame); });
+    EXPECT_EQ(reference.state, 0x302u);
+    EXPECT_EQ(store.Frames(), reference.frames) << "the same frames reach the PABX";
 }
 
 TEST(SvcLibrary, ProgramsFindOnlyTheClientLibraryOfTheirFolder)
