@@ -3,6 +3,7 @@
 // pseudo-terminal; the simulated line echoes every block.
 
 #include "link/linkdrv/tests/child_process.h"
+#include "link/linkdrv/tests/simulated_line.h"
 #include "platform/folders.h"
 #include "platform/messaging.h"
 
@@ -15,26 +16,20 @@ namespace {
 
 using linkdrv::testing::ChildProcess;
 using linkdrv::testing::programFolder;
+using linkdrv::testing::killLeftoverLinkControl;
+using linkdrv::testing::startSimulatedLine;
 
 class CtiOverTheLink : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_sim = std::make_unique<ChildProcess>(programFolder() + "/pabxsim", std::vector<std::string>{"line"});
-        const std::string banner = m_sim->readLine();
-        const std::string prefix = "pabxsim line on ";
-        ASSERT_EQ(banner.rfind(prefix, 0), 0u) << banner;
-        platform::ensureFolder(platform::machineFolder());
-        std::ofstream(platform::machineFolder() / "serialports.ini")
-            << "[Ports]\nCOM2=" << banner.substr(prefix.size()) << "\n";
+        std::string banner;
+        ASSERT_NE(startSimulatedLine(m_sim, {"line"}, &banner), "") << banner;
     }
 
     void TearDown() override
     {
-        // A leftover control program would hold the next case's line.
-        if (const platform::Handle control = platform::findTarget("VEMU2ControlProg", std::nullopt))
-            if (const pid_t pid = platform::targetProcessId(control))
-                ::kill(pid, SIGKILL);
+        killLeftoverLinkControl();
     }
 
     std::unique_ptr<ChildProcess> m_sim;

@@ -2,6 +2,7 @@
 // linkctl, against pabxsim playing the PABX on a pseudo-terminal.
 
 #include "link/linkdrv/tests/child_process.h"
+#include "link/linkdrv/tests/simulated_line.h"
 #include "platform/folders.h"
 #include "platform/messaging.h"
 
@@ -14,26 +15,20 @@ namespace {
 
 using linkdrv::testing::ChildProcess;
 using linkdrv::testing::programFolder;
+using linkdrv::testing::killLeftoverLinkControl;
+using linkdrv::testing::startSimulatedLine;
 
 class TransferOverTheLink : public ::testing::Test {
 protected:
     void StartPabx(const std::string &firmware)
     {
-        m_sim = std::make_unique<ChildProcess>(programFolder() + "/pabxsim",
-                                               std::vector<std::string>{"line", "--pabx", firmware});
-        const std::string banner = m_sim->readLine();
-        const std::string prefix = "pabxsim line on ";
-        ASSERT_EQ(banner.rfind(prefix, 0), 0u) << banner;
-        platform::ensureFolder(platform::machineFolder());
-        std::ofstream(platform::machineFolder() / "serialports.ini")
-            << "[Ports]\nCOM2=" << banner.substr(prefix.size()) << "\n";
+        std::string banner;
+        ASSERT_NE(startSimulatedLine(m_sim, {"line", "--pabx", firmware}, &banner), "") << banner;
     }
 
     void TearDown() override
     {
-        if (const platform::Handle control = platform::findTarget("VEMU2ControlProg", std::nullopt))
-            if (const pid_t pid = platform::targetProcessId(control))
-                ::kill(pid, SIGKILL);
+        killLeftoverLinkControl();
     }
 
     std::string RunJob(const std::vector<std::string> &arguments)
