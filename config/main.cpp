@@ -10,6 +10,7 @@
 #include "config/frame/main_frame.h"
 #include "config/editors/global_page_widgets.h"
 #include "config/pin/pin_dialogs.h"
+#include "config/ports/port_dialogs.h"
 #include "data/edition_strings.h"
 #include "ui/file_chooser.h"
 #include "ui/prompter.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[]) {
     OverlayEditionStrings(texts, BuildEdition(), BuildRow());
     CK97nApp app(MachineEditionSources(texts), line);
     RegisterPinDialogs();
+    editors::RegisterPortDialogs();
     editors::RegisterGlobalPages({&app.Settings(), nullptr, [&app] { return app.m_fSvcPresent; }});
 
     ui::QtPrompter prompter;
