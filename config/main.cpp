@@ -9,6 +9,7 @@
 #include "config/app/pabxcfg_strings.h"
 #include "config/frame/main_frame.h"
 #include "config/pin/pin_dialogs.h"
+#include "config/subscriber/int_tln_sheet.h"
 #include "data/edition_strings.h"
 #include "ui/file_chooser.h"
 #include "ui/prompter.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[]) {
     OverlayEditionStrings(texts, BuildEdition(), BuildRow());
     CK97nApp app(MachineEditionSources(texts), line);
     RegisterPinDialogs();
+    RegisterSubscriberSheet();
 
     ui::QtPrompter prompter;
     ui::QtFileChooser chooser;
