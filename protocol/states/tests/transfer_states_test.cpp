@@ -5,6 +5,8 @@
 #include "data/records/global.h"
 #include "sim/pabx/golden_blocks.h"
 
+#include <cstring>
+
 namespace protocol::testing {
 namespace {
 
@@ -127,6 +129,50 @@ TEST_F(TransferJobs, AnEmptyPhonebookReadAsksTwiceAndEnds)
     Serve();
     EXPECT_EQ(data->GetState(), 0x302u);
     EXPECT_EQ(bottom.written.size(), 2u);
+}
+
+} // namespace
+} // namespace protocol::testing
+
+namespace protocol::testing {
+namespace {
+
+// The identity block's first text names the firmware; the number in its version token sets how
+// many global blocks travel. A model name in front of it holds a V of its own.
+TEST_F(TransferJobs, TheIdentityTextSetsTheFirmwareAndTheGlobalBlocks)
+{
+    struct Row {
+        const char *text;
+        const char *token;
+        int version;
+        std::size_t timerBlockRequests; // global blocks 7 and 8
+        std::size_t remoteBlockRequests; // global block 5
+    };
+    const Row rows[] = {
+        {"V4.20 A", "V4.20", 420, 2, 1},
+        {"V4.10", "V4.10", 410, 2, 1},
+        {"V4.09 B", "V4.09", 409, 0, 1},
+        {"V1.99", "V1.99", 199, 0, 0},
+        {"K53WV V4.20 A", "V4.20", 420, 2, 1},
+        {"K53V V3.90", "V3.90", 390, 0, 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        pabx = {};
+        Bytes identity = Hex("10 00 01");
+        identity.insert(identity.end(), row.text, row.text + std::strlen(row.text));
+        const Bytes rest = Hex("00 31 32 33 34 00 34 39 00 90");
+        identity.insert(identity.end(), rest.begin(), rest.end());
+        pabx.Put(Hex("10 00 01"), identity);
+        Start(kJobReadConfig);
+        Serve();
+        EXPECT_EQ(data->GetState(), 0x302u);
+        EXPECT_EQ(all.Global().sVers1, row.token);
+        EXPECT_EQ(edition.edition.m_iVersion, row.version);
+        EXPECT_EQ(CountStarting(0x1C, Hex("20 00 01")), row.timerBlockRequests);
+        EXPECT_EQ(CountStarting(0x1C, Hex("0F 00 01")), row.remoteBlockRequests);
+        Finish();
+    }
 }
 
 } // namespace
