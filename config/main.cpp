@@ -8,6 +8,7 @@
 #include "config/app/ck97n_app.h"
 #include "config/app/pabxcfg_strings.h"
 #include "config/frame/main_frame.h"
+#include "config/editors/global_page_widgets.h"
 #include "config/pin/pin_dialogs.h"
 #include "config/subscriber/int_tln_sheet.h"
 #include "data/edition_strings.h"
@@ -24,6 +25,7 @@ int main(int argc, char *argv[]) {
     CK97nApp app(MachineEditionSources(texts), line);
     RegisterPinDialogs();
     RegisterSubscriberSheet();
+    editors::RegisterGlobalPages({&app.Settings(), nullptr, [&app] { return app.m_fSvcPresent; }});
 
     ui::QtPrompter prompter;
     ui::QtFileChooser chooser;
