@@ -1,5 +1,7 @@
 #include "config/editors/control_form.h"
 
+#include <cstdlib>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -152,16 +154,19 @@ void ControlForm::BindText(int id, std::string &value)
 {
     QWidget *control = Control(id);
     if (auto *filtered = dynamic_cast<FilteredEdit *>(control)) {
-        m_bindings.push_back({[filtered, &value] { filtered->SetPabxText(value); },
+        m_bindings.push_back({id, [filtered, &value] { filtered->SetPabxText(value); },
                               [filtered, &value] { value = filtered->PabxText(); }});
     } else if (auto *edit = dynamic_cast<QLineEdit *>(control)) {
-        m_bindings.push_back({[edit, &value] { edit->setText(ui::QtText(value)); },
+        m_bindings.push_back({id, [edit, &value] { edit->setText(ui::QtText(value)); },
                               [edit, &value] { value = ui::PabxBytes(edit->text()); }});
     } else if (auto *combo = dynamic_cast<QComboBox *>(control)) {
-        m_bindings.push_back({[combo, &value] { combo->setCurrentIndex(combo->findText(ui::QtText(value))); },
+        m_bindings.push_back({id, [combo, &value] { combo->setCurrentIndex(combo->findText(ui::QtText(value))); },
                               [combo, &value] { value = ui::PabxBytes(combo->currentText()); }});
+    } else if (auto *spin = dynamic_cast<CSpinButtonCtrl_Num *>(control)) {
+        m_bindings.push_back({id, [spin, &value] { spin->ShowValue(std::atoi(value.c_str())); },
+                              [spin, &value] { value = std::to_string(spin->value()); }});
     } else if (auto *label = dynamic_cast<QLabel *>(control)) {
-        m_bindings.push_back({[label, &value] { label->setText(ui::QtText(value)); }, [] {}});
+        m_bindings.push_back({id, [label, &value] { label->setText(ui::QtText(value)); }, [] {}});
     }
 }
 
@@ -169,16 +174,16 @@ void ControlForm::BindInt(int id, int &value)
 {
     QWidget *control = Control(id);
     if (auto *check = dynamic_cast<QCheckBox *>(control)) {
-        m_bindings.push_back({[check, &value] { check->setChecked(value != 0); },
+        m_bindings.push_back({id, [check, &value] { check->setChecked(value != 0); },
                               [check, &value] { value = check->isChecked() ? 1 : 0; }});
     } else if (auto *combo = dynamic_cast<QComboBox *>(control)) {
-        m_bindings.push_back({[combo, &value] { combo->setCurrentIndex(value); },
+        m_bindings.push_back({id, [combo, &value] { combo->setCurrentIndex(value); },
                               [combo, &value] { value = combo->currentIndex(); }});
     } else if (auto *list = dynamic_cast<QListWidget *>(control)) {
-        m_bindings.push_back({[list, &value] { list->setCurrentRow(value); },
+        m_bindings.push_back({id, [list, &value] { list->setCurrentRow(value); },
                               [list, &value] { value = list->currentRow(); }});
     } else if (auto *spin = dynamic_cast<CSpinButtonCtrl_Num *>(control)) {
-        m_bindings.push_back({[spin, &value] { spin->ShowValue(value); }, [spin, &value] { value = spin->value(); }});
+        m_bindings.push_back({id, [spin, &value] { spin->ShowValue(value); }, [spin, &value] { value = spin->value(); }});
     }
 }
 
@@ -191,7 +196,7 @@ void ControlForm::BindRadios(std::vector<int> ids, int &index)
             radios.push_back(radio);
             group->addButton(radio);
         }
-    m_bindings.push_back({[radios, &index] {
+    m_bindings.push_back({ids.empty() ? 0 : ids.front(), [radios, &index] {
                               for (std::size_t i = 0; i < radios.size(); ++i) {
                                   QButtonGroup *group = radios[i]->group();
                                   // An exclusive group cannot clear its last radio.
@@ -212,17 +217,33 @@ void ControlForm::BindRadios(std::vector<int> ids, int &index)
 
 void ControlForm::SetItems(int id, const std::vector<std::string> &items)
 {
+    std::vector<QString> texts;
+    for (const std::string &item : items)
+        texts.push_back(ui::QtText(item));
+    FillItems(id, texts);
+}
+
+void ControlForm::SetCaptionItems(int id, const std::vector<std::string> &items)
+{
+    std::vector<QString> texts;
+    for (const std::string &item : items)
+        texts.push_back(QString::fromStdString(item));
+    FillItems(id, texts);
+}
+
+void ControlForm::FillItems(int id, const std::vector<QString> &items)
+{
     const bool wasLoading = m_loading;
     m_loading = true;
     QWidget *control = Control(id);
     if (auto *combo = dynamic_cast<QComboBox *>(control)) {
         combo->clear();
-        for (const std::string &item : items)
-            combo->addItem(ui::QtText(item));
+        for (const QString &item : items)
+            combo->addItem(item);
     } else if (auto *list = dynamic_cast<QListWidget *>(control)) {
         list->clear();
-        for (const std::string &item : items)
-            list->addItem(ui::QtText(item));
+        for (const QString &item : items)
+            list->addItem(item);
     }
     m_loading = wasLoading;
 }
@@ -232,6 +253,15 @@ void ControlForm::Load()
     m_loading = true;
     for (const Binding &binding : m_bindings)
         binding.load();
+    m_loading = false;
+}
+
+void ControlForm::LoadOne(int id)
+{
+    m_loading = true;
+    for (const Binding &binding : m_bindings)
+        if (binding.id == id)
+            binding.load();
     m_loading = false;
 }
 
