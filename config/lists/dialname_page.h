@@ -8,12 +8,13 @@
 #include <QPointer>
 
 #include "config/editors/phonebook_page.h"
+#include "config/frame/frame_command_target.h"
 #include "config/lists/find_box.h"
 #include "config/lists/list_page.h"
 
 class QMenu;
 
-class CDlg_LstData_DialName : public LogicListPage {
+class CDlg_LstData_DialName : public LogicListPage, public FrameCommandTarget {
 public:
     CDlg_LstData_DialName(CData_All &data, std::uint32_t listId, const std::string &caption,
                           QWidget *parent = nullptr);
@@ -23,6 +24,7 @@ public:
     void EditEntry() override;
     // A command of the context menu, of the main window's menu or of the find box.
     void OnCommand(int command);
+    void OnFrameCommand(int commandId) override { OnCommand(commandId); }
     // The context menu as it would open now (items greyed by the book's state).
     std::unique_ptr<QMenu> ContextMenu();
 

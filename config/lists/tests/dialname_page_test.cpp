@@ -191,7 +191,7 @@ TEST_F(DialNamePage, DeleteAreaCodeAndNumberPrefix)
     page.OnCommand(Logic::kAreaCode);
     EXPECT_EQ(editors.madeFor, (std::vector<std::uint32_t>{ObjectId::Make(ObjType::DialNameGlobal)}));
 
-    page.OnCommand(Logic::kNumberPrefix); // no prefix dialog handed in
+    static_cast<FrameCommandTarget &>(page).OnFrameCommand(Logic::kNumberPrefix); // from the main menu, no dialog
     EXPECT_EQ(beeper.Count(), 3);
     Put("Carl", "12");
     page.MoveDialog(2);
