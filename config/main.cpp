@@ -9,6 +9,7 @@
 #include "config/app/pabxcfg_strings.h"
 #include "config/frame/main_frame.h"
 #include "config/editors/global_page_widgets.h"
+#include "config/lists/register_lists.h"
 #include "config/pin/pin_dialogs.h"
 #include "config/subscriber/int_tln_sheet.h"
 #include "data/edition_strings.h"
@@ -26,6 +27,7 @@ int main(int argc, char *argv[]) {
     RegisterPinDialogs();
     RegisterSubscriberSheet();
     editors::RegisterGlobalPages({&app.Settings(), nullptr, [&app] { return app.m_fSvcPresent; }});
+    RegisterListPages();
 
     ui::QtPrompter prompter;
     ui::QtFileChooser chooser;
