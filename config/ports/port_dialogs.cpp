@@ -7,7 +7,6 @@
 #include "config/editor/combo_fill.h"
 #include "config/editor/object_editor_factory.h"
 #include "config/editors/configuration_adapters.h"
-#include "config/ports/port_msn_int_fill.h"
 #include "data/all/cdata_all.h"
 #include "data/edition_context.h"
 #include "data/records/ports.h"
@@ -162,8 +161,8 @@ CDlg_PortS0::CDlg_PortS0(CData_All &data, std::uint32_t id, const std::string &c
     form.BindText(S0::kDialDirect, m_logic.m_sMsnDialDirect);
     Hooks().load = [this, &data, id] {
         m_logic.Load(Capabilities());
-        if (const auto *port = dynamic_cast<const CData_Port *>(data.GetData(id)))
-            Form().FillCombo(S0::kMsnIntDef, PortMsnIntFill(data, m_logic.m_sMsnIntDef, *port),
+        if (const CData *port = data.GetData(id))
+            Form().FillCombo(S0::kMsnIntDef, ComboFillPortMsnInt(data, m_logic.m_sMsnIntDef, *port),
                              m_logic.m_sMsnIntDef);
     };
     BindHooks(*this, m_logic);
