@@ -34,8 +34,15 @@ std::vector<std::string> ShownTitles(CDlgP_LstData &page)
     return titles;
 }
 
+FakeEditors::~FakeEditors()
+{
+    for (const std::string &name : m_classes)
+        RegisterNone(name.c_str());
+}
+
 void FakeEditors::Register(const char *className)
 {
+    m_classes.push_back(className);
     RegisterEditor(className, [this](CData_All &, std::uint32_t id, const std::string &, QWidget *parent) -> QWidget * {
         madeFor.push_back(id);
         return new QDialog(parent);
