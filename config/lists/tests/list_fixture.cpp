@@ -43,8 +43,10 @@ FakeEditors::~FakeEditors()
 void FakeEditors::Register(const char *className)
 {
     m_classes.push_back(className);
-    RegisterEditor(className, [this](CData_All &, std::uint32_t id, const std::string &, QWidget *parent) -> QWidget * {
+    RegisterEditor(className, [this](CData_All &, std::uint32_t id, const std::string &caption,
+                                        QWidget *parent) -> QWidget * {
         madeFor.push_back(id);
+        captions.push_back(caption);
         return new QDialog(parent);
     });
 }
