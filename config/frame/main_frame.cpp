@@ -4,6 +4,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -24,6 +28,7 @@
 #include "config/frame/frame_command_target.h"
 #include "config/frame/frame_service.h"
 #include "config/frame/left_view.h"
+#include "config/print/print_job.h"
 #include "data/trace.h"
 #include "platform/files.h"
 #include "ui/beeper.h"
@@ -306,6 +311,9 @@ void CMainFrame::OnCommand(int id) {
     case ID_FILE_SAVE_AS: OnFileSaveAs(); break;
     case ID_APP_EXIT: close(); break;
     case ID_APP_ABOUT: OnAppAbout(); break;
+    case ID_FILE_PRINT: OnFilePrint(); break;
+    case ID_FILE_PRINT_PREVIEW: OnFilePrintPreview(); break;
+    case ID_FILE_PRINT_SETUP: OnFilePrintSetup(); break;
     case ID_VIEW_TOOLBAR: m_toolBar->setVisible(!m_toolBar->isVisible()); break;
     case ID_VIEW_STATUS_BAR: statusBar()->setVisible(!statusBar()->isVisible()); break;
     case ID_NEXT_PANE:
@@ -517,6 +525,43 @@ void CMainFrame::ForwardToPhoneBook(int command) {
         return;
     if (auto *target = dynamic_cast<FrameCommandTarget *>(m_view->GetCurPage()))
         target->OnFrameCommand(command);
+}
+
+QPrinter &CMainFrame::Printer() {
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void CMainFrame::OnFilePrint() {
+    // A phone book without entries has nothing to print: no dialog.
+    std::optional<PageRange> range = PreparePrintPages(m_app.Edition(), m_app.DataDoc());
+    if (!range)
+        return;
+    QPrinter &printer = Printer();
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(range->first, range->last);
+    if (Runner().Run(dialog) != QDialog::Accepted)
+        return;
+    m_view->HidePage();
+    PrintPages(printer, m_app.Edition(), m_app.DataDoc(), *range, printer.fromPage(), printer.toPage());
+    m_view->Select(m_view->GetCurId());
+}
+
+void CMainFrame::OnFilePrintPreview() {
+    std::optional<PageRange> range = PreparePrintPages(m_app.Edition(), m_app.DataDoc());
+    if (!range)
+        return;
+    QPrintPreviewDialog preview(&Printer(), this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, range](QPrinter *printer) {
+        PrintPages(*printer, m_app.Edition(), m_app.DataDoc(), *range);
+    });
+    Runner().Run(preview);
+}
+
+void CMainFrame::OnFilePrintSetup() {
+    QPageSetupDialog setup(&Printer(), this);
+    Runner().Run(setup);
 }
 
 void CMainFrame::OnAppAbout() {

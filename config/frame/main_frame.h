@@ -26,6 +26,7 @@ class LayerRegistry;
 class CK97nView;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QTimer;
 class QToolBar;
 namespace ui {
@@ -84,6 +85,10 @@ public:
     void OnFileExportDialInd();
     void OnFileDialNameTest();
     void OnSortDialInd();
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePrintSetup();
+    QPrinter &Printer();
 
 protected:
     void closeEvent(class QCloseEvent *event) override;
@@ -122,5 +127,6 @@ private:
     std::function<bool(int, int, int)> m_dataTransfer;
     bool m_reselecting = false;
     std::unique_ptr<FrameService> m_service;
+    std::unique_ptr<QPrinter> m_printer;
     bool m_svcConnected = false; // the service connection at the last update
 };
