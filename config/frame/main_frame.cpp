@@ -1,6 +1,9 @@
 #include "config/frame/main_frame.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -130,6 +133,7 @@ CMainFrame::CMainFrame(CK97nApp &app, ui::Prompter &prompter, ui::FileChooser &c
     if (std::optional<std::string> bars = m_app.Profile().getBinary(kBarStates, "State"))
         restoreState(QByteArray(bars->data(), static_cast<qsizetype>(bars->size())));
     UpdateTitle();
+    setAcceptDrops(true);
 
     // The menus and buttons follow the state as the program runs (the service
     // connection comes and goes by itself).
@@ -567,6 +571,41 @@ void CMainFrame::OnFilePrintSetup() {
 void CMainFrame::OnAppAbout() {
     CDlg_About about(m_app, this);
     Runner().Run(about);
+}
+
+namespace {
+
+std::vector<std::string> LocalFiles(const QMimeData *mime) {
+    std::vector<std::string> paths;
+    if (mime)
+        for (const QUrl &url : mime->urls())
+            if (url.isLocalFile())
+                paths.push_back(url.toLocalFile().toStdString());
+    return paths;
+}
+
+} // namespace
+
+bool CMainFrame::OnDropFiles(const std::vector<std::string> &paths) {
+    if (paths.empty())
+        return false;
+    activateWindow();
+    if (!m_doc.SaveModified(m_prompter, [this] { return ChooseSavePath(); }))
+        return false;
+    return OnFileOpen(paths.front());
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent *event) {
+    if (!LocalFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent *event) {
+    std::vector<std::string> paths = LocalFiles(event->mimeData());
+    if (paths.empty())
+        return;
+    event->acceptProposedAction();
+    OnDropFiles(paths);
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event) {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -85,6 +87,8 @@ public:
     void OnFileExportDialInd();
     void OnFileDialNameTest();
     void OnSortDialInd();
+    // Opens the first of the files dropped on the window, after the save question.
+    bool OnDropFiles(const std::vector<std::string> &paths);
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
@@ -92,6 +96,8 @@ public:
 
 protected:
     void closeEvent(class QCloseEvent *event) override;
+    void dragEnterEvent(class QDragEnterEvent *event) override;
+    void dropEvent(class QDropEvent *event) override;
 
 private:
     void BuildCommands();
