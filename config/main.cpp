@@ -9,7 +9,9 @@
 #include "config/app/pabxcfg_strings.h"
 #include "config/frame/main_frame.h"
 #include "config/editors/global_page_widgets.h"
+#include "config/lists/register_lists.h"
 #include "config/pin/pin_dialogs.h"
+#include "config/subscriber/int_tln_sheet.h"
 #include "data/edition_strings.h"
 #include "ui/file_chooser.h"
 #include "ui/prompter.h"
@@ -23,7 +25,9 @@ int main(int argc, char *argv[]) {
     OverlayEditionStrings(texts, BuildEdition(), BuildRow());
     CK97nApp app(MachineEditionSources(texts), line);
     RegisterPinDialogs();
+    RegisterSubscriberSheet();
     editors::RegisterGlobalPages({&app.Settings(), nullptr, [&app] { return app.m_fSvcPresent; }});
+    RegisterListPages();
 
     ui::QtPrompter prompter;
     ui::QtFileChooser chooser;
