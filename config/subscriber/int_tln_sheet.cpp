@@ -72,7 +72,7 @@ CDlg_IntTln_Page2::CDlg_IntTln_Page2(CData_All &data, std::uint32_t id, editors:
     : FormPage(id, subscriber::NumbersControls(), parent, prompter), m_logic(data, id, passes)
 {
     editors::ControlForm &form = Form();
-    form.BindText(ctl::kMsnInt, m_logic.m_sMsnInt);
+    form.BindInt(ctl::kMsnInt, m_logic.m_iMsnInt);
     form.BindText(ctl::kGroup, m_logic.m_sGrp);
     form.BindInt(ctl::kOutPort, m_logic.m_outPort.selected);
     for (int row = 0; row < IntTlnNumbersLogic::kRows; ++row) {

@@ -1,5 +1,6 @@
 #include "config/subscriber/numbers_logic.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "config/editors/configuration_passes.h"
@@ -36,11 +37,14 @@ CData_EndPointInt *IntTlnNumbersLogic::Record() const
 void IntTlnNumbersLogic::Load(const Properties &props)
 {
     const CData_EndPointInt *record = Record();
-    if (record) {
-        m_sMsnInt = record->sMsnInt;
+    const std::string number = record ? record->sMsnInt : std::string();
+    if (record)
         m_sGrp = record->sGrp;
-    }
-    m_msnIntItems = m_passes.FreeInternalNumbers(m_sMsnInt);
+    m_msnIntItems = m_passes.FreeInternalNumbers(number);
+    // A number the list does not spell as the record does shows no entry, so that OK
+    // cannot empty or change it unasked.
+    const auto current = std::find(m_msnIntItems.begin(), m_msnIntItems.end(), number);
+    m_iMsnInt = current == m_msnIntItems.end() ? -1 : static_cast<int>(current - m_msnIntItems.begin());
     FillOutgoing(record);
     ApplyRules(props);
 }
@@ -87,7 +91,8 @@ std::optional<editors::SaveError> IntTlnNumbersLogic::Save()
     if (!record)
         return std::nullopt;
     const std::string oldNumber = record->sMsnInt;
-    record->sMsnInt = m_sMsnInt;
+    if (m_iMsnInt >= 0 && m_iMsnInt < static_cast<int>(m_msnIntItems.size()))
+        record->sMsnInt = m_msnIntItems[static_cast<std::size_t>(m_iMsnInt)];
     record->sGrp = GroupNumber(m_sGrp);
     record->uiOutPortIdSel = m_outPort.SelectedId();
     for (int row = 0; row < kRows; ++row)

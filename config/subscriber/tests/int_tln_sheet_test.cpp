@@ -8,16 +8,20 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include "config/controls/filtered_edit.h"
+#include "config/controls/repbar_list.h"
 #include "config/editor/object_editor_factory.h"
 #include "config/editors/configuration_adapters.h"
 #include "config/editors/tests/passes_recorder.h"
+#include "config/lists/list_page.h"
 #include "config/subscriber/tests/subscriber_fixture.h"
 #include "data/records/end_point_int.h"
 #include "data/records/tln_lst.h"
+#include "ui/dialog_runner.h"
 #include "ui/pabx_text.h"
 #include "ui/prompter.h"
 #include "ui/tests/picture.h"
@@ -142,6 +146,40 @@ TEST_F(IntTlnSheet, TheFactoryMakesTheSheetForASubscriber)
     auto *sheet = dynamic_cast<CDlg_IntTln_Sheet *>(editor.get());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Intern Teilnehmer : 21"));
+}
+
+// The list of internal subscribers opens the sheet for its marked row and shows what OK
+// changed.
+TEST_F(IntTlnSheet, TheSubscriberListOpensTheSheetAndShowsTheChangeAfterOk)
+{
+    RegisterSubscriberSheet();
+    Tln(0x0F000103).sMsnInt.clear(); // 23 becomes free
+    CDlg_LstData_IntTln page(data, 0x8F000000, "Interne Teilnehmer");
+    ui::ScriptedDialogRunner runner;
+    page.SetDialogRunner(&runner);
+    page.MoveDialog(CDlgP::kLoad);
+    auto rowOf = [&page](std::uint32_t id) -> QTreeWidgetItem * {
+        for (int i = 0; i < page.List().topLevelItemCount(); ++i)
+            if (page.List().topLevelItem(i)->data(0, Qt::UserRole).toUInt() == id)
+                return page.List().topLevelItem(i);
+        return nullptr;
+    };
+    ASSERT_NE(rowOf(kS0Tln), nullptr);
+    EXPECT_EQ(rowOf(kS0Tln)->text(2).trimmed(), QStringLiteral("21"));
+    rowOf(kS0Tln)->setSelected(true);
+    runner.Queue(QDialog::Accepted, [](QDialog &dialog) {
+        auto &sheet = dynamic_cast<CDlg_IntTln_Sheet &>(dialog);
+        sheet.Tabs().setCurrentIndex(1);
+        QComboBox *number = sheet.Page2().Form().Combo(3452);
+        ASSERT_GE(number->findText(QStringLiteral("23")), 0);
+        number->setCurrentIndex(number->findText(QStringLiteral("23")));
+        sheet.accept();
+    });
+    page.EditEntry();
+    EXPECT_EQ(runner.Runs(), 1);
+    EXPECT_EQ(Tln(kS0Tln).sMsnInt, "23");
+    ASSERT_NE(rowOf(kS0Tln), nullptr);
+    EXPECT_EQ(rowOf(kS0Tln)->text(2).trimmed(), QStringLiteral("23"));
 }
 
 TEST_F(IntTlnSheet, ChoosingIncomingAccessUnchecksAutomaticTrunk)
