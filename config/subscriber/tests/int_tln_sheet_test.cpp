@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -139,6 +140,23 @@ TEST_F(IntTlnSheet, IsATwoPageSheetWithOkAndCancelOnly)
     EXPECT_FALSE(sheet->windowFlags() & Qt::WindowSystemMenuHint);
 }
 
+TEST_F(IntTlnSheet, EnterAndEscapeOnAPageCloseTheSheet)
+{
+    const struct {
+        Qt::Key key;
+        int result;
+    } cases[] = {{Qt::Key_Escape, QDialog::Rejected}, {Qt::Key_Return, QDialog::Accepted}};
+    for (const auto &c : cases) {
+        auto sheet = Sheet(kS0Tln);
+        sheet->show();
+        sheet->setResult(-1);
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(sheet->Page1().Form().Control(3401), &press);
+        EXPECT_EQ(sheet->result(), c.result) << c.key;
+        EXPECT_FALSE(sheet->isVisible()) << c.key;
+    }
+}
+
 TEST_F(IntTlnSheet, TheFactoryMakesTheSheetForASubscriber)
 {
     RegisterSubscriberSheet();
@@ -228,6 +246,21 @@ TEST_F(IntTlnSheet, OkSavesThePageOnShowAndRunsTheNumberPasses)
     EXPECT_EQ(tln.uiOutPortId[0], kExtNumber1);
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"FreeInternalNumbers(21)", "Update_MsnInt(21,20)",
                                                          "Update_MsnIntDef()"}));
+}
+
+TEST_F(IntTlnSheet, APageThatRefusesAValueKeepsTheUserOnIt)
+{
+    auto sheet = Sheet(kS0Tln);
+    sheet->Page1().Hooks().save = []() -> std::optional<editors::SaveError> {
+        return editors::SaveError{3488, "Geben Sie eine ganze Zahl ein."};
+    };
+    sheet->Tabs().setCurrentIndex(1);
+    EXPECT_EQ(sheet->Tabs().currentIndex(), 0);
+    sheet->accept();
+    EXPECT_NE(sheet->result(), QDialog::Accepted);
+    ASSERT_EQ(prompter.Asked().size(), 2u);
+    EXPECT_EQ(prompter.Asked()[0].text, "Geben Sie eine ganze Zahl ein.");
+    EXPECT_TRUE(recorder.calls.empty()); // page 2 was never shown
 }
 
 TEST_F(IntTlnSheet, CancelKeepsWhatALeftPageSaved)
