@@ -5,7 +5,7 @@
 
 #include "config/editors/configuration_passes.h"
 #include "config/subscriber/int_tln_controls.h"
-#include "config/subscriber/interim_port_fill.h"
+#include "config/editor/combo_fill.h"
 #include "data/all/cdata_all.h"
 #include "data/properties.h"
 #include "data/records/end_point_int.h"
@@ -53,11 +53,12 @@ void IntTlnNumbersLogic::Load(const Properties &props)
 // stored number shows in the first row that offers it.
 void IntTlnNumbersLogic::FillOutgoing(const CData_EndPointInt *record)
 {
-    m_outPort = ComboChoice::From(interim::FillPortExt(m_data));
+    m_outPort = ComboChoice::From(ComboFillPortExt(m_data));
     m_rows = 0;
     for (std::size_t entry = 1; entry < m_outPort.ids.size() && m_rows < kRows; ++entry, ++m_rows) {
         m_rowLabels[m_rows] = m_outPort.texts[entry];
-        m_outNumbers[m_rows] = ComboChoice::From(interim::FillPortMsnExt(m_data, m_outPort.ids[entry]));
+        m_outNumbers[m_rows] =
+            ComboChoice::From(ComboFillPortMsnExt(m_data, m_outPort.ids[entry]).value_or(ComboContent{}));
     }
     for (int row = m_rows; row < kRows; ++row)
         m_outNumbers[row] = ComboChoice{};
