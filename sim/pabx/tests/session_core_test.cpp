@@ -93,6 +93,7 @@ TEST_F(PabxSide, FaultSwitches)
         {"duplicate", Faults([](SessionFaults &f) { f.duplicateAtFrame = 0; }), 2, 0x07, 30},
         {"other reference", Faults([](SessionFaults &f) { f.otherReference = true; }), 1, 0x08, 30},
         {"short", Faults([](SessionFaults &f) { f.shortAtFrame = 0; }), 1, 0x07, 29},
+        {"late", Faults([](SessionFaults &f) { f.lateAtFrame = 0; }), 1, 0x07, 30},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +109,7 @@ TEST_F(PabxSide, FaultSwitches)
             EXPECT_EQ(replies[0][6], c.reference);
             EXPECT_EQ(replies[0].size(), c.length);
         }
+        EXPECT_EQ(faulty.ReplyDelayMs(), c.faults.lateAtFrame ? 6000 : 0);
     }
 }
 
