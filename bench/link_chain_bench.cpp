@@ -5,6 +5,7 @@
 // acknowledgement held back until a timer) shows as a ratio well above the target.
 // PABX_BENCH_FULL=1 runs 200 blocks instead of 20.
 
+#include "bench/bench_sandbox.h"
 #include "link/linkdrv/tests/child_process.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +19,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using linkdrv::testing::ChildProcess;
 
 constexpr int kBlockBytes = 249;
@@ -26,31 +26,8 @@ constexpr int kFrameOverhead = 10; // 16 16 ctrl addr len len chk chk ... chk ch
 constexpr double kLineRate = 38400.0;
 constexpr double kTargetRatio = 1.5;
 
-std::string binFolder()
-{
-    const std::string tests = linkdrv::testing::testsFolder(); // the bench's own folder
-    return tests.substr(0, tests.rfind('/')) + "/bin";
-}
-
-// A private world for the processes, as the tests have: runtime and machine folders.
-struct Sandbox {
-    Sandbox()
-    {
-        char pattern[] = "/tmp/pabx-linkbench.XXXXXX";
-        root = ::mkdtemp(pattern) ? pattern : "";
-        fs::create_directories(root + "/runtime");
-        fs::permissions(root + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
-        fs::create_directories(root + "/machine");
-        ::setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
-        ::setenv("PABX_MACHINE_DIR", (root + "/machine").c_str(), 1);
-    }
-    ~Sandbox()
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    std::string root;
-};
+using bench::binFolder;
+using bench::Sandbox;
 
 std::string answerTo(ChildProcess &client, const std::string &command)
 {
