@@ -1,8 +1,6 @@
 #pragma once
-// What the benchmarks that run the real programs share: the program folder beside the bench's
-// own, and a private world for the processes (runtime and machine folders), as the tests have.
-
-#include "link/linkdrv/tests/child_process.h"
+// A private world for the processes of the benchmarks that run the real programs (runtime and
+// machine folders), as the tests have.
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,12 +8,6 @@
 #include <unistd.h>
 
 namespace bench {
-
-inline std::string binFolder()
-{
-    const std::string own = linkdrv::testing::testsFolder(); // the bench's own folder
-    return own.substr(0, own.rfind('/')) + "/bin";
-}
 
 struct Sandbox {
     Sandbox()

@@ -7,6 +7,7 @@
 
 #include "bench/bench_sandbox.h"
 #include "link/linkdrv/tests/child_process.h"
+#include "link/linkdrv/tests/simulated_line.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,9 +19,10 @@
 
 namespace {
 
-using bench::binFolder;
 using bench::Sandbox;
 using linkdrv::testing::ChildProcess;
+using linkdrv::testing::programFolder;
+using linkdrv::testing::startSimulatedLine;
 
 constexpr double kLineRate = 38400.0;
 constexpr double kTargetRatio = 1.5;
@@ -28,20 +30,17 @@ constexpr double kTargetRatio = 1.5;
 void BM_ConfigurationReadOverTheLink(benchmark::State &state)
 {
     Sandbox sandbox;
-    ChildProcess sim(binFolder() + "/pabxsim", {"line", "--pace", "--answer", "CTI 38400", "--pabx", "420", "--quiet"});
-    const std::string banner = sim.readLine();
-    const std::string prefix = "pabxsim line on ";
-    if (banner.rfind(prefix, 0) != 0) {
+    std::unique_ptr<ChildProcess> sim;
+    if (startSimulatedLine(sim, {"line", "--pace", "--answer", "CTI 38400", "--pabx", "420", "--quiet"}, nullptr).empty()) {
         state.SkipWithError("pabxsim did not start");
         return;
     }
-    std::ofstream(sandbox.root + "/machine/serialports.ini") << "[Ports]\nCOM2=" << banner.substr(prefix.size()) << "\n";
 
     using Clock = std::chrono::steady_clock;
     Clock::duration elapsed{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        ChildProcess client(binFolder() + "/transfer_client", {"1"});
+        ChildProcess client(programFolder() + "/transfer_client", {"1"});
         const std::string result = client.readLine(120000);
         elapsed += Clock::now() - t0;
         client.wait();
@@ -50,11 +49,11 @@ void BM_ConfigurationReadOverTheLink(benchmark::State &state)
             return;
         }
     }
-    sim.kill(SIGTERM);
+    sim->kill(SIGTERM);
     std::size_t in = 0, out = 0;
-    for (std::string line = sim.readLine(); !line.empty(); line = sim.readLine())
+    for (std::string line = sim->readLine(); !line.empty(); line = sim->readLine())
         std::sscanf(line.c_str(), "line bytes in %zu out %zu", &in, &out);
-    sim.wait();
+    sim->wait();
     if (in == 0 || out == 0) {
         state.SkipWithError("pabxsim did not count the line's bytes");
         return;

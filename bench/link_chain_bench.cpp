@@ -7,6 +7,7 @@
 
 #include "bench/bench_sandbox.h"
 #include "link/linkdrv/tests/child_process.h"
+#include "link/linkdrv/tests/simulated_line.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,8 +27,9 @@ constexpr int kFrameOverhead = 10; // 16 16 ctrl addr len len chk chk ... chk ch
 constexpr double kLineRate = 38400.0;
 constexpr double kTargetRatio = 1.5;
 
-using bench::binFolder;
 using bench::Sandbox;
+using linkdrv::testing::programFolder;
+using linkdrv::testing::startSimulatedLine;
 
 std::string answerTo(ChildProcess &client, const std::string &command)
 {
@@ -43,16 +45,13 @@ void BM_LinkChainEcho(benchmark::State &state)
 {
     const int blocks = std::getenv("PABX_BENCH_FULL") ? 200 : 20;
     Sandbox sandbox;
-    ChildProcess sim(binFolder() + "/pabxsim", {"line", "--pace", "--answer", "CTI 38400"});
-    const std::string banner = sim.readLine();
-    const std::string prefix = "pabxsim line on ";
-    if (banner.rfind(prefix, 0) != 0) {
+    std::unique_ptr<ChildProcess> sim;
+    if (startSimulatedLine(sim, {"line", "--pace", "--answer", "CTI 38400"}, nullptr).empty()) {
         state.SkipWithError("pabxsim did not start");
         return;
     }
-    std::ofstream(sandbox.root + "/machine/serialports.ini") << "[Ports]\nCOM2=" << banner.substr(prefix.size()) << "\n";
 
-    ChildProcess client(binFolder() + "/linkdrv_test_client", {});
+    ChildProcess client(programFolder() + "/linkdrv_test_client", {});
     client.readLine();
     if (answerTo(client, "open 40") != "open 1" || answerTo(client, "enable 40") != "enable ok" ||
         !client.waitFor("event 40 e00")) {

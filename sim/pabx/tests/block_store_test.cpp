@@ -2,6 +2,7 @@
 // configurations' shape per firmware step.
 
 #include "sim/pabx/golden_blocks.h"
+#include "sim/pabx/tests/hex.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,7 @@
 namespace sim::pabx {
 namespace {
 
-Bytes Hex(const std::string &text)
-{
-    std::istringstream in(text);
-    Bytes out;
-    std::string two;
-    while (in >> two)
-        out.push_back(static_cast<std::uint8_t>(std::stoul(two, nullptr, 16)));
-    return out;
-}
+using testing::Hex;
 
 Bytes Payload(const Bytes &reply) { return Bytes(reply.begin() + 3, reply.end()); }
 
