@@ -9,6 +9,7 @@
 #include "config/app/pabxcfg_strings.h"
 #include "config/frame/main_frame.h"
 #include "config/editors/global_page_widgets.h"
+#include "config/lists/register_lists.h"
 #include "config/pin/pin_dialogs.h"
 #include "data/edition_strings.h"
 #include "ui/file_chooser.h"
@@ -24,6 +25,7 @@ int main(int argc, char *argv[]) {
     CK97nApp app(MachineEditionSources(texts), line);
     RegisterPinDialogs();
     editors::RegisterGlobalPages({&app.Settings(), nullptr, [&app] { return app.m_fSvcPresent; }});
+    RegisterListPages();
 
     ui::QtPrompter prompter;
     ui::QtFileChooser chooser;

@@ -9,6 +9,8 @@ constexpr platform::StringResource kTexts[] = {
     {590, "Löschen aller internen Rufnummern?"},
     {612, "Modulausbau"},
     {626, "Ausbaustufe"},
+    {624, "Wenn Sie mehrere Teilnehmer unter einer Rufnummer erreichen wollen, \r\nfassen Sie diese unter Gruppenbildung zu einem Team zusammen."},
+    {625, "Unter Gruppenbildung können Sie mehrere Teilnehmer zu Teams zusammenfassen. \r\nAVA ist hier als Standard-Team zu verstehen."},
     {623, "Konfiguration der S0"},
     {622, "Konfiguration analog"},
     {602, "Externe Rufnummern"},

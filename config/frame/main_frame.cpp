@@ -22,6 +22,7 @@
 #include "config/frame/command_dialogs.h"
 #include "config/frame/file_filter.h"
 #include "config/frame/frame_command_target.h"
+#include "config/frame/frame_service.h"
 #include "config/frame/left_view.h"
 #include "data/trace.h"
 #include "platform/files.h"
@@ -35,6 +36,7 @@ namespace {
 constexpr std::uint32_t kDisplayListId = 0xA5000000;
 constexpr int kPhoneBookType = 35;
 constexpr int kUpdateIntervalMs = 250;
+constexpr const char *kBarStates = "BarStates";
 
 // The page of an id until its editor exists: its title on an empty page.
 class PlainPage : public CDlgP {
@@ -120,6 +122,8 @@ CMainFrame::CMainFrame(CK97nApp &app, ui::Prompter &prompter, ui::FileChooser &c
     const ProfileSettings &s = m_app.Settings();
     setMinimumSize(m_app.Edition().m_iMinDX, m_app.Edition().m_iMinDY);
     setGeometry(s.m_iScreenX, s.m_iScreenY, s.m_iScreenDX, s.m_iScreenDY);
+    if (std::optional<std::string> bars = m_app.Profile().getBinary(kBarStates, "State"))
+        restoreState(QByteArray(bars->data(), static_cast<qsizetype>(bars->size())));
     UpdateTitle();
 
     // The menus and buttons follow the state as the program runs (the service
@@ -130,7 +134,14 @@ CMainFrame::CMainFrame(CK97nApp &app, ui::Prompter &prompter, ui::FileChooser &c
     UpdateCommands();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() { m_service.reset(); }
+
+void CMainFrame::CreateServiceLayer(platform::EventLoop &loop, protocol::LayerRegistry &registry,
+                                    svc::SvcLibrary::Loader loader) {
+    m_service.reset();
+    m_service = std::make_unique<FrameService>(m_app, loop, registry, std::move(loader));
+    UpdateCommands();
+}
 
 QAction *CMainFrame::Action(int command) const {
     auto it = m_actions.find(command);
@@ -254,12 +265,26 @@ command::State CMainFrame::CommandState(int command) const {
     state.phoneBookFull = m_app.DataDoc().IsDialNameFull() != 0;
     state.phoneBookEmpty = m_app.DataDoc().IsDialNameEmpty() != 0;
     state.svcOpenAtStart = m_app.Edition().m_fSvcOpenAtStart != 0;
-    state.svcConnected = false;
+    state.svcConnected = m_svcConnected;
     state.hasRecentFile = !m_app.RecentFiles().empty();
     return state;
 }
 
+void CMainFrame::UpdateSvcDisconnect() {
+    if (!m_app.Edition().m_fSvcOpenAtStart)
+        return;
+    const bool connected = m_service && m_service->Connected();
+    // The PABX calling in brings the window to the front.
+    if (connected && !m_svcConnected) {
+        showNormal();
+        raise();
+        activateWindow();
+    }
+    m_svcConnected = connected;
+}
+
 void CMainFrame::UpdateCommands() {
+    UpdateSvcDisconnect();
     for (auto &[id, action] : m_actions)
         action->setEnabled(command::Enabled(id, CommandState(id)));
     m_actions[ID_VIEW_TOOLBAR]->setChecked(m_toolBar && m_toolBar->isVisible());
@@ -293,6 +318,10 @@ void CMainFrame::OnCommand(int id) {
             m_left->setFocus();
         break;
     case ID_CLR_MSN_INT: DoClrMsnInt(); break;
+    case ID_SVC_DISCONNECT:
+        if (m_service)
+            m_service->Disconnect();
+        break;
     case ID_FILE_TX_DISPLAY: DoDisplay(); break;
     case ID_FILE_IMPORT_DISPLAY: OnFileImportDisplay(); break;
     case ID_FILE_EXPORT_DIALNAME: OnFileExportDialName(); break;
@@ -500,11 +529,17 @@ void CMainFrame::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
+    SaveWindowState();
+    event->accept();
+}
+
+void CMainFrame::SaveWindowState() {
     ProfileSettings &s = m_app.Settings();
     QRect g = geometry();
     s.m_iScreenX = g.x();
     s.m_iScreenY = g.y();
     s.m_iScreenDX = g.width();
     s.m_iScreenDY = g.height();
-    event->accept();
+    const QByteArray bars = saveState();
+    m_app.Profile().writeBinary(kBarStates, "State", std::string_view(bars.constData(), bars.size()));
 }

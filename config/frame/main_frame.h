@@ -12,9 +12,17 @@
 
 #include "config/doc/ck97n_doc.h"
 #include "config/frame/commands.h"
+#include "protocol/svc/svc_library.h"
 
 class CK97nApp;
 class CLeftView;
+class FrameService;
+namespace platform {
+class EventLoop;
+}
+namespace protocol {
+class LayerRegistry;
+}
 class CK97nView;
 class QLabel;
 class QMenu;
@@ -52,6 +60,12 @@ public:
     // Modal runs of the dialogs the commands open (a test gives its own).
     void SetDialogRunner(ui::DialogRunner *runner);
 
+    // Makes the program's service layer on the loop and registry the transfers use, when
+    // the edition offers the service medium; `loader` finds the client library.
+    void CreateServiceLayer(platform::EventLoop &loop, protocol::LayerRegistry &registry,
+                            svc::SvcLibrary::Loader loader = svc::SvcLibrary::ProgramFolderLoader());
+    FrameService *Service() const { return m_service.get(); }
+
     // Runs a command as its menu entry does (nothing when it is disabled).
     void OnCommand(int command);
     // Enables and checks the actions by the rules; the frame runs it on a timer too.
@@ -86,6 +100,8 @@ private:
     // The display-text list dialog, run modally; true on OK. Beeps when there is none.
     bool RunDisplayList(unsigned captionId);
     void ForwardToPhoneBook(int command);
+    void UpdateSvcDisconnect();
+    void SaveWindowState();
     void OnAppAbout();
     ui::DialogRunner &Runner();
 
@@ -105,4 +121,6 @@ private:
     std::map<int, std::function<void()>> m_hooks;
     std::function<bool(int, int, int)> m_dataTransfer;
     bool m_reselecting = false;
+    std::unique_ptr<FrameService> m_service;
+    bool m_svcConnected = false; // the service connection at the last update
 };
