@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "config/controls/filtered_edit.h"
@@ -46,12 +47,34 @@ struct Container {
 ControlForm::ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const ControlSpec> specs)
     : m_owner(owner), m_specs(specs.begin(), specs.end())
 {
+    auto *columns = new QHBoxLayout;
+    layout.addLayout(columns);
     Container page{&owner, new QFormLayout};
-    layout.addLayout(page.form);
+    columns->addLayout(page.form);
     Container current = page;
+    QLabel *pendingLabel = nullptr; // a Label waiting for its field
+    auto flushLabel = [&] {
+        if (pendingLabel)
+            current.form->addRow(pendingLabel);
+        pendingLabel = nullptr;
+    };
     for (const ControlSpec &spec : m_specs) {
+        const bool labelledField = pendingLabel && IsField(spec.kind) && spec.text[0] == '\0';
+        if (!labelledField)
+            flushLabel();
         if (spec.kind == ControlKind::EndGroup) {
             current = page;
+            continue;
+        }
+        if (spec.kind == ControlKind::Column) {
+            page.form = new QFormLayout;
+            columns->addLayout(page.form);
+            current = page;
+            continue;
+        }
+        if (spec.kind == ControlKind::Label) {
+            pendingLabel = new QLabel(QString::fromUtf8(spec.text), current.widget);
+            m_controls[spec.id] = pendingLabel;
             continue;
         }
         if (spec.kind == ControlKind::Group) {
@@ -64,7 +87,11 @@ ControlForm::ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const Con
         }
         QWidget *control = MakeControl(*current.widget, spec);
         m_controls[spec.id] = control;
-        if (IsField(spec.kind) && spec.text[0] != '\0') {
+        if (labelledField) {
+            pendingLabel->setBuddy(control);
+            current.form->addRow(pendingLabel, control);
+            pendingLabel = nullptr;
+        } else if (IsField(spec.kind) && spec.text[0] != '\0') {
             auto *label = new QLabel(QString::fromUtf8(spec.text), current.widget);
             label->setBuddy(control);
             m_labels[spec.id] = label;
@@ -73,6 +100,7 @@ ControlForm::ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const Con
             current.form->addRow(control);
         }
     }
+    flushLabel();
 }
 
 QWidget *ControlForm::MakeControl(QWidget &parent, const ControlSpec &spec)
@@ -109,6 +137,8 @@ QWidget *ControlForm::MakeControl(QWidget &parent, const ControlSpec &spec)
     case ControlKind::Button:
         return new QPushButton(text, &parent);
     case ControlKind::Static:
+    case ControlKind::Label:
+    case ControlKind::Column:
     case ControlKind::Group:
     case ControlKind::EndGroup:
         break;
@@ -137,7 +167,7 @@ std::vector<int> ControlForm::Ids() const
 {
     std::vector<int> ids;
     for (const ControlSpec &spec : m_specs)
-        if (spec.kind != ControlKind::EndGroup)
+        if (spec.kind != ControlKind::EndGroup && spec.kind != ControlKind::Column)
             ids.push_back(spec.id);
     return ids;
 }
@@ -145,7 +175,7 @@ std::vector<int> ControlForm::Ids() const
 const ControlSpec *ControlForm::Spec(int id) const
 {
     for (const ControlSpec &spec : m_specs)
-        if (spec.id == id && spec.kind != ControlKind::EndGroup)
+        if (spec.id == id && spec.kind != ControlKind::EndGroup && spec.kind != ControlKind::Column)
             return &spec;
     return nullptr;
 }

@@ -32,8 +32,11 @@ enum class ControlKind {
     List,     // a list box (one row picked)
     Button,
     Static,   // a text of its own
+    Label,    // a text of its own that labels the field after it (one without a text of
+              // its own), on that field's row; its id is its own for rules and texts
     Group,    // a titled box: the controls up to the next Group or EndGroup go into it
     EndGroup,
+    Column,   // the controls after it stand in a new column beside those before (ends a group)
 };
 
 struct ControlSpec {
