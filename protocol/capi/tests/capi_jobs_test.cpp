@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 
 namespace protocol::testing {
@@ -35,28 +36,29 @@ namespace {
 using sim::pabx::Firmware;
 
 const Bytes kPinKey = Hex("1F 00 01 00");
-const Bytes kBlock2Key = Hex("11 00 01");
+// The PABX's clock record, which every configuration send sets to the PC's time.
+const Bytes kClockKey = Hex("13 00 01");
 
-// The golden blocks of a firmware step, with a global block 2 when they bring none: below 4.00
-// the access PIN travels in it (music on hold, the PIN as field of 4, follow-me).
-void LoadPabx(sim::pabx::BlockStore &store, Firmware firmware, std::string_view pin)
+bool IsClock(const Bytes &frame)
 {
-    sim::pabx::LoadGolden(store, firmware, pin);
-    if (!store.Find(kBlock2Key)) {
-        Bytes block2 = Hex("11 00 01 00 04");
-        block2.insert(block2.end(), pin.begin(), pin.end());
-        block2.push_back(0x00);
-        store.Put(kBlock2Key, block2);
-    }
+    return frame.size() >= 6 && std::equal(kClockKey.begin(), kClockKey.end(), frame.begin() + 3);
 }
 
-// "" when both hold the same frames, else where and how they first differ.
+// "" when both hold the same frames (the clock's aside), else where they first differ.
 std::string FirstDifference(const std::vector<Bytes> &a, const std::vector<Bytes> &b)
 {
     for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (a[i] != b[i])
+        if (a[i] != b[i] && !(IsClock(a[i]) && IsClock(b[i])))
             return "frame " + std::to_string(i) + ": " + ToHex(a[i]) + " / " + ToHex(b[i]);
     return a.size() == b.size() ? std::string() : "counts " + std::to_string(a.size()) + " / " + std::to_string(b.size());
+}
+
+// The records the PABX holds, its clock left out.
+std::map<Bytes, Bytes> Records(const sim::pabx::BlockStore &store)
+{
+    std::map<Bytes, Bytes> records = store.Blocks();
+    records.erase(kClockKey);
+    return records;
 }
 
 struct Outcome {
@@ -74,7 +76,7 @@ protected:
 
     void StartPabx(Firmware firmware, std::string_view pin)
     {
-        LoadPabx(store, firmware, pin);
+        sim::pabx::LoadGolden(store, firmware, pin);
         sim::isdn::ExchangeOptions options;
         options.callingSubaddress = capi::ConfigCallCallingSubaddress;
         server = sim::isdn::testing::startExchange(options, &side);
@@ -169,14 +171,15 @@ TEST_F(CapiJobs, TheConfigurationIsReadAndSentBackThroughTheSimulatorsPabx)
         EXPECT_EQ(read.Global().sVers1, firmware == Firmware::V420 ? "V4.20" : "V3.90");
 
         sim::pabx::BlockStore direct;
-        LoadPabx(direct, firmware, "4711");
+        sim::pabx::LoadGolden(direct, firmware, "4711");
         EditionContext referenceEdition;
         CData_All reference;
         EXPECT_EQ(OverAScriptedBottom(kJobReadConfig, reference, referenceEdition, direct).state, 0x302u);
         EXPECT_TRUE(read == reference) << "ISDN reads what the PABX holds";
         EXPECT_EQ(FirstDifference(AtThePabx([](sim::pabx::BlockStore &s) { return s.Frames(); }), direct.Frames()), "");
 
-        // Sent back: the same frames as over any medium, and the PABX holds what was written.
+        // Sent back: the same frames as over any medium, and the PABX holds what it held.
+        const auto held = AtThePabx([](sim::pabx::BlockStore &s) { return Records(s); });
         read.Global().m_sPinEntered = "4711";
         EditionContext sendEdition;
         EXPECT_EQ(OverIsdn(kJobSendConfig, read, sendEdition).state, 0x302u);
@@ -185,13 +188,9 @@ TEST_F(CapiJobs, TheConfigurationIsReadAndSentBackThroughTheSimulatorsPabx)
         EXPECT_EQ(OverAScriptedBottom(kJobSendConfig, reference, referenceSendEdition, direct).state, 0x302u);
         const auto frames = AtThePabx([](sim::pabx::BlockStore &s) { return s.Frames(); });
         EXPECT_EQ(FirstDifference(frames, direct.Frames()), "");
-        EXPECT_GT(std::count_if(frames.begin(), frames.end(), [](const Bytes &f) { return f[0] == 0x1D; }), 30);
-        EXPECT_EQ(AtThePabx([](sim::pabx::BlockStore &s) { return *s.Find(kPinKey); }), *direct.Find(kPinKey));
-
-        EditionContext againEdition;
-        CData_All again;
-        EXPECT_EQ(OverIsdn(kJobReadConfig, again, againEdition).state, 0x302u);
-        EXPECT_TRUE(again == read) << "a read after the send gives what was sent";
+        EXPECT_GT(std::count_if(frames.begin(), frames.end(), [](const Bytes &f) { return f[0] == 0x1D; }), 100);
+        EXPECT_TRUE(AtThePabx([](sim::pabx::BlockStore &s) { return Records(s); }) == held)
+            << "the configuration read goes back as it came";
         server.reset();
     }
 }
