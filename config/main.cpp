@@ -11,6 +11,7 @@
 #include "config/editors/global_page_widgets.h"
 #include "config/lists/register_lists.h"
 #include "config/pin/pin_dialogs.h"
+#include "config/ports/port_dialogs.h"
 #include "config/subscriber/int_tln_sheet.h"
 #include "data/edition_strings.h"
 #include "ui/file_chooser.h"
@@ -25,6 +26,7 @@ int main(int argc, char *argv[]) {
     OverlayEditionStrings(texts, BuildEdition(), BuildRow());
     CK97nApp app(MachineEditionSources(texts), line);
     RegisterPinDialogs();
+    editors::RegisterPortDialogs();
     RegisterSubscriberSheet();
     editors::RegisterGlobalPages({&app.Settings(), nullptr, [&app] { return app.m_fSvcPresent; }});
     RegisterListPages();
