@@ -7,6 +7,7 @@
 
 #include "config/app/ck97n_app.h"
 #include "config/app/pabxcfg_strings.h"
+#include "config/dialogs/register_dialogs.h"
 #include "config/frame/main_frame.h"
 #include "config/pin/pin_dialogs.h"
 #include "data/edition_strings.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[]) {
     OverlayEditionStrings(texts, BuildEdition(), BuildRow());
     CK97nApp app(MachineEditionSources(texts), line);
     RegisterPinDialogs();
+    RegisterConfigDialogs();
 
     ui::QtPrompter prompter;
     ui::QtFileChooser chooser;
