@@ -9,7 +9,10 @@
 #include "config/app/pabxcfg_strings.h"
 #include "config/dialogs/register_dialogs.h"
 #include "config/frame/main_frame.h"
+#include "config/editors/global_page_widgets.h"
+#include "config/lists/register_lists.h"
 #include "config/pin/pin_dialogs.h"
+#include "config/subscriber/int_tln_sheet.h"
 #include "data/edition_strings.h"
 #include "ui/file_chooser.h"
 #include "ui/prompter.h"
@@ -24,6 +27,9 @@ int main(int argc, char *argv[]) {
     CK97nApp app(MachineEditionSources(texts), line);
     RegisterPinDialogs();
     RegisterConfigDialogs();
+    RegisterSubscriberSheet();
+    editors::RegisterGlobalPages({&app.Settings(), nullptr, [&app] { return app.m_fSvcPresent; }});
+    RegisterListPages();
 
     ui::QtPrompter prompter;
     ui::QtFileChooser chooser;

@@ -1,15 +1,12 @@
 #pragma once
 // The display texts shown before they are sent (CDlg_LstData_Display): their count and
-// one row per text, read only.
+// one row per text, read only, as a list page shows a list.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "config/editors/list_rows.h"
-
-class CData_All;
-class CData_LstData;
+#include "config/lists/list_page_logic.h"
 
 namespace dialogs {
 
@@ -27,9 +24,7 @@ public:
     std::vector<editors::ListRow> rows;
 
 private:
-    CData_All &m_data;
-    std::uint32_t m_id;
-    CData_LstData *m_list = nullptr;
+    lists::ListPageLogic m_page;
 };
 
 } // namespace dialogs

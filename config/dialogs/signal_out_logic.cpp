@@ -2,7 +2,6 @@
 
 #include "config/dialogs/choice.h"
 #include "config/dialogs/int_field.h"
-#include "config/dialogs/msn_ext_fill.h"
 #include "data/all/cdata_all.h"
 #include "data/object_id.h"
 #include "data/records/signal_contacts.h"
@@ -34,7 +33,7 @@ void SignalOutLogic::Load(const Properties &props)
     PickText(m_signalIn, linked ? std::to_string(linked) : std::string());
 
     m_msnInt = ComboFillMsnInt(m_data, m_contact.sMsnInt, kSecondBellMode);
-    m_msnExt = ComboFillMsnExtStandIn(m_data);
+    m_msnExt = ComboFillMsnExt(m_data);
     PickId(m_msnExt, m_contact.uiIdEndPointExtS0);
     m_tfeList = ComboFillTfeList(m_data);
     PickId(m_tfeList, m_contact.uiIdTlnLstTfe);

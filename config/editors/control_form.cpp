@@ -1,5 +1,7 @@
 #include "config/editors/control_form.h"
 
+#include <cstdlib>
+
 #include <QButtonGroup>
 #include <QEvent>
 #include <QCheckBox>
@@ -10,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "config/controls/filtered_edit.h"
@@ -60,12 +63,34 @@ struct Container {
 ControlForm::ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const ControlSpec> specs)
     : m_owner(owner), m_specs(specs.begin(), specs.end())
 {
+    auto *columns = new QHBoxLayout;
+    layout.addLayout(columns);
     Container page{&owner, new QFormLayout};
-    layout.addLayout(page.form);
+    columns->addLayout(page.form);
     Container current = page;
+    QLabel *pendingLabel = nullptr; // a Label waiting for its field
+    auto flushLabel = [&] {
+        if (pendingLabel)
+            current.form->addRow(pendingLabel);
+        pendingLabel = nullptr;
+    };
     for (const ControlSpec &spec : m_specs) {
+        const bool labelledField = pendingLabel && IsField(spec.kind) && spec.text[0] == '\0';
+        if (!labelledField)
+            flushLabel();
         if (spec.kind == ControlKind::EndGroup) {
             current = page;
+            continue;
+        }
+        if (spec.kind == ControlKind::Column) {
+            page.form = new QFormLayout;
+            columns->addLayout(page.form);
+            current = page;
+            continue;
+        }
+        if (spec.kind == ControlKind::Label) {
+            pendingLabel = new QLabel(QString::fromUtf8(spec.text), current.widget);
+            m_controls[spec.id] = pendingLabel;
             continue;
         }
         if (spec.kind == ControlKind::Group) {
@@ -78,7 +103,11 @@ ControlForm::ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const Con
         }
         QWidget *control = MakeControl(*current.widget, spec);
         m_controls[spec.id] = control;
-        if (IsField(spec.kind) && spec.text[0] != '\0') {
+        if (labelledField) {
+            pendingLabel->setBuddy(control);
+            current.form->addRow(pendingLabel, control);
+            pendingLabel = nullptr;
+        } else if (IsField(spec.kind) && spec.text[0] != '\0') {
             auto *label = new QLabel(QString::fromUtf8(spec.text), current.widget);
             label->setBuddy(control);
             m_labels[spec.id] = label;
@@ -87,6 +116,7 @@ ControlForm::ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const Con
             current.form->addRow(control);
         }
     }
+    flushLabel();
 }
 
 QWidget *ControlForm::MakeControl(QWidget &parent, const ControlSpec &spec)
@@ -123,6 +153,8 @@ QWidget *ControlForm::MakeControl(QWidget &parent, const ControlSpec &spec)
     case ControlKind::Button:
         return new QPushButton(text, &parent);
     case ControlKind::Static:
+    case ControlKind::Label:
+    case ControlKind::Column:
     case ControlKind::Group:
     case ControlKind::EndGroup:
         break;
@@ -151,7 +183,7 @@ std::vector<int> ControlForm::Ids() const
 {
     std::vector<int> ids;
     for (const ControlSpec &spec : m_specs)
-        if (spec.kind != ControlKind::EndGroup)
+        if (spec.kind != ControlKind::EndGroup && spec.kind != ControlKind::Column)
             ids.push_back(spec.id);
     return ids;
 }
@@ -159,7 +191,7 @@ std::vector<int> ControlForm::Ids() const
 const ControlSpec *ControlForm::Spec(int id) const
 {
     for (const ControlSpec &spec : m_specs)
-        if (spec.id == id && spec.kind != ControlKind::EndGroup)
+        if (spec.id == id && spec.kind != ControlKind::EndGroup && spec.kind != ControlKind::Column)
             return &spec;
     return nullptr;
 }
@@ -168,16 +200,19 @@ void ControlForm::BindText(int id, std::string &value)
 {
     QWidget *control = Control(id);
     if (auto *filtered = dynamic_cast<FilteredEdit *>(control)) {
-        m_bindings.push_back({[filtered, &value] { filtered->SetPabxText(value); },
+        m_bindings.push_back({id, [filtered, &value] { filtered->SetPabxText(value); },
                               [filtered, &value] { value = filtered->PabxText(); }});
     } else if (auto *edit = dynamic_cast<QLineEdit *>(control)) {
-        m_bindings.push_back({[edit, &value] { edit->setText(ui::QtText(value)); },
+        m_bindings.push_back({id, [edit, &value] { edit->setText(ui::QtText(value)); },
                               [edit, &value] { value = ui::PabxBytes(edit->text()); }});
     } else if (auto *combo = dynamic_cast<QComboBox *>(control)) {
-        m_bindings.push_back({[combo, &value] { combo->setCurrentIndex(combo->findText(ui::QtText(value))); },
+        m_bindings.push_back({id, [combo, &value] { combo->setCurrentIndex(combo->findText(ui::QtText(value))); },
                               [combo, &value] { value = ui::PabxBytes(combo->currentText()); }});
+    } else if (auto *spin = dynamic_cast<CSpinButtonCtrl_Num *>(control)) {
+        m_bindings.push_back({id, [spin, &value] { spin->ShowValue(std::atoi(value.c_str())); },
+                              [spin, &value] { value = std::to_string(spin->value()); }});
     } else if (auto *label = dynamic_cast<QLabel *>(control)) {
-        m_bindings.push_back({[label, &value] { label->setText(ui::QtText(value)); }, [] {}});
+        m_bindings.push_back({id, [label, &value] { label->setText(ui::QtText(value)); }, [] {}});
     }
 }
 
@@ -185,16 +220,16 @@ void ControlForm::BindInt(int id, int &value)
 {
     QWidget *control = Control(id);
     if (auto *check = dynamic_cast<QCheckBox *>(control)) {
-        m_bindings.push_back({[check, &value] { check->setChecked(value != 0); },
+        m_bindings.push_back({id, [check, &value] { check->setChecked(value != 0); },
                               [check, &value] { value = check->isChecked() ? 1 : 0; }});
     } else if (auto *combo = dynamic_cast<QComboBox *>(control)) {
-        m_bindings.push_back({[combo, &value] { combo->setCurrentIndex(value); },
+        m_bindings.push_back({id, [combo, &value] { combo->setCurrentIndex(value); },
                               [combo, &value] { value = combo->currentIndex(); }});
     } else if (auto *list = dynamic_cast<QListWidget *>(control)) {
-        m_bindings.push_back({[list, &value] { list->setCurrentRow(value); },
+        m_bindings.push_back({id, [list, &value] { list->setCurrentRow(value); },
                               [list, &value] { value = list->currentRow(); }});
     } else if (auto *spin = dynamic_cast<CSpinButtonCtrl_Num *>(control)) {
-        m_bindings.push_back({[spin, &value] { spin->ShowValue(value); }, [spin, &value] { value = spin->value(); }});
+        m_bindings.push_back({id, [spin, &value] { spin->ShowValue(value); }, [spin, &value] { value = spin->value(); }});
     }
 }
 
@@ -207,7 +242,7 @@ void ControlForm::BindRadios(std::vector<int> ids, int &index)
             radios.push_back(radio);
             group->addButton(radio);
         }
-    m_bindings.push_back({[radios, &index] {
+    m_bindings.push_back({ids.empty() ? 0 : ids.front(), [radios, &index] {
                               for (std::size_t i = 0; i < radios.size(); ++i) {
                                   QButtonGroup *group = radios[i]->group();
                                   // An exclusive group cannot clear its last radio.
@@ -228,17 +263,33 @@ void ControlForm::BindRadios(std::vector<int> ids, int &index)
 
 void ControlForm::SetItems(int id, const std::vector<std::string> &items)
 {
+    std::vector<QString> texts;
+    for (const std::string &item : items)
+        texts.push_back(ui::QtText(item));
+    FillItems(id, texts);
+}
+
+void ControlForm::SetCaptionItems(int id, const std::vector<std::string> &items)
+{
+    std::vector<QString> texts;
+    for (const std::string &item : items)
+        texts.push_back(QString::fromStdString(item));
+    FillItems(id, texts);
+}
+
+void ControlForm::FillItems(int id, const std::vector<QString> &items)
+{
     const bool wasLoading = m_loading;
     m_loading = true;
     QWidget *control = Control(id);
     if (auto *combo = dynamic_cast<QComboBox *>(control)) {
         combo->clear();
-        for (const std::string &item : items)
-            combo->addItem(ui::QtText(item));
+        for (const QString &item : items)
+            combo->addItem(item);
     } else if (auto *list = dynamic_cast<QListWidget *>(control)) {
         list->clear();
-        for (const std::string &item : items)
-            list->addItem(ui::QtText(item));
+        for (const QString &item : items)
+            list->addItem(item);
     }
     m_loading = wasLoading;
 }
@@ -248,6 +299,15 @@ void ControlForm::Load()
     m_loading = true;
     for (const Binding &binding : m_bindings)
         binding.load();
+    m_loading = false;
+}
+
+void ControlForm::LoadOne(int id)
+{
+    m_loading = true;
+    for (const Binding &binding : m_bindings)
+        if (binding.id == id)
+            binding.load();
     m_loading = false;
 }
 

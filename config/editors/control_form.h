@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 class QBoxLayout;
 class QFormLayout;
 class QWidget;
@@ -30,8 +32,11 @@ enum class ControlKind {
     List,     // a list box (one row picked)
     Button,
     Static,   // a text of its own
+    Label,    // a text of its own that labels the field after it (one without a text of
+              // its own), on that field's row; its id is its own for rules and texts
     Group,    // a titled box: the controls up to the next Group or EndGroup go into it
     EndGroup,
+    Column,   // the controls after it stand in a new column beside those before (ends a group)
 };
 
 struct ControlSpec {
@@ -66,9 +71,14 @@ public:
 
     // The rows of a combo or list, as PABX bytes.
     void SetItems(int id, const std::vector<std::string> &items);
+    // The same from texts of the program's own (UTF-8).
+    void SetCaptionItems(int id, const std::vector<std::string> &items);
 
     // Members to controls, and back.
     void Load();
+    // Only the member(s) bound to one control, so a rule's result reaches its control
+    // without rewriting the field the user is typing in.
+    void LoadOne(int id);
     void Store();
     // Shows, hides, enables and disables every control (and its label) as `state` says.
     void Apply(const PageState &state);
@@ -84,10 +94,12 @@ public:
 
 private:
     struct Binding {
+        int id;
         std::function<void()> load;
         std::function<void()> store;
     };
     QWidget *MakeControl(QWidget &parent, const ControlSpec &spec);
+    void FillItems(int id, const std::vector<QString> &items);
 
     QWidget &m_owner;
     std::vector<ControlSpec> m_specs;

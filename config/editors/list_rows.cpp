@@ -1,8 +1,5 @@
 #include "config/editors/list_rows.h"
 
-#include <memory>
-
-#include "data/all/cdata_all.h"
 #include "data/cdata.h"
 #include "data/cdata_lstdata.h"
 
@@ -20,28 +17,35 @@ std::vector<std::string> RecordCells(const CData &record)
     return cells;
 }
 
-std::vector<ListColumn> ColumnsOfList(CData_LstData &list, std::uint32_t listId)
+std::vector<ListColumn> RecordColumns(const CData &record)
 {
-    std::unique_ptr<CData> fresh;
-    const CData *source = list.GetFirst();
-    if (!source) {
-        fresh = CData_All::NewData(listId & 0x7F000000u);
-        source = fresh.get();
-    }
     std::vector<ListColumn> columns;
-    for (int c = 0; source && c < kMaxColumns && source->GetColumnWidth(c) > 0; ++c)
-        columns.push_back({source->GetColumnTitle(c), source->GetColumnWidth(c)});
+    for (int c = 0; c < kMaxColumns && record.GetColumnWidth(c) > 0; ++c)
+        columns.push_back({record.GetColumnTitle(c), record.GetColumnWidth(c)});
     return columns;
 }
 
 std::vector<ListRow> RowsOfList(CData_LstData &list)
 {
     std::vector<ListRow> rows;
-    for (CData *record = list.GetFirst(); record; record = list.GetNext())
+    for (CData *record : RecordsOf(list))
         rows.push_back({RecordCells(*record), record->GetId()});
+    KeepOneRow(rows);
+    return rows;
+}
+
+std::vector<CData *> RecordsOf(CData_LstData &list)
+{
+    std::vector<CData *> records;
+    for (CData *record = list.GetFirst(); record; record = list.GetNext())
+        records.push_back(record);
+    return records;
+}
+
+void KeepOneRow(std::vector<ListRow> &rows)
+{
     if (rows.empty())
         rows.push_back({{"", "", ""}, 0});
-    return rows;
 }
 
 } // namespace editors

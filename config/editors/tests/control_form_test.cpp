@@ -168,6 +168,35 @@ TEST_F(ControlFormTest, RefusedSaveTellsWhyAndKeepsTheDialogOpen)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
+TEST(ControlFormLayout, LabelsShareTheirFieldsRowAndColumnsStandSideBySide)
+{
+    TestApp();
+    constexpr ControlSpec specs[] = {
+        {1, ControlKind::Label, "Amt1"},
+        {2, ControlKind::DropDown, ""},
+        {3, ControlKind::Column},
+        {4, ControlKind::Check, "Aktiv"},
+    };
+    FormDialog dialog(QStringLiteral("Spalten"), specs, nullptr);
+    ControlForm &form = dialog.Form();
+    EXPECT_EQ(form.Ids(), (std::vector<int>{1, 2, 4}));
+    auto *label = form.ControlAs<QLabel>(1);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), form.Control(2));
+    std::string portText = "Basis S0-4";
+    form.BindText(1, portText);
+    PageState state;
+    state.Show({1}, false);
+    dialog.Hooks().state = [&]() -> const PageState & { return state; };
+    dialog.show();
+    dialog.Load();
+    EXPECT_EQ(label->text(), QStringLiteral("Basis S0-4"));
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_TRUE(form.Control(2)->isVisible());
+    EXPECT_EQ(label->geometry().center().y(), form.Control(2)->geometry().center().y());
+    EXPECT_GT(form.Control(4)->geometry().left(), form.Control(2)->geometry().right());
+}
+
 TEST(FormPageTest, MoveDialogLoadsAndRefusesSaves)
 {
     TestApp();
