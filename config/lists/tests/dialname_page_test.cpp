@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QContextMenuEvent>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include "config/controls/repbar_list.h"
@@ -99,6 +101,21 @@ TEST_F(DialNamePage, TheContextMenuGreysWhatTheBookCannotDo)
     }
 }
 
+TEST_F(DialNamePage, ARightClickOnTheListOpensTheMenu)
+{
+    CDlg_LstData_DialName &page = Book();
+    int items = 0;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            items = static_cast<int>(popup->actions().size());
+            popup->close();
+        }
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(30, 30), page.List().viewport()->mapToGlobal(QPoint(30, 30)));
+    QApplication::sendEvent(page.List().viewport(), &click);
+    EXPECT_EQ(items, 6);
+}
+
 TEST_F(DialNamePage, NewEntriesOpenOneAfterAnotherAndAppearSortedAtOnce)
 {
     Put("Maier", "0301");
@@ -124,6 +141,7 @@ TEST_F(DialNamePage, NewEntriesOpenOneAfterAnotherAndAppearSortedAtOnce)
     page.List().topLevelItem(0)->setSelected(true);
     runner.Queue(1, Fill(editors, "Zeta", "0503"));
     page.EditEntry();
+    EXPECT_EQ(editors.captions, (std::vector<std::string>{"", "", "", "000"}));
     EXPECT_EQ(Column(page, 1), (std::vector<std::string>{"  Maier", "  Zander", "  Zeta"}));
     EXPECT_EQ(ShownRows(page)[2].id, ObjectId::MakeEntry(ObjType::DialName, 2));
 }
