@@ -12,6 +12,7 @@
 #include "config/editors/global_page_widgets.h"
 #include "config/lists/register_lists.h"
 #include "config/pin/pin_dialogs.h"
+#include "config/ports/port_dialogs.h"
 #include "config/subscriber/int_tln_sheet.h"
 #include "data/edition_strings.h"
 #include "ui/file_chooser.h"
@@ -27,6 +28,7 @@ int main(int argc, char *argv[]) {
     CK97nApp app(MachineEditionSources(texts), line);
     RegisterPinDialogs();
     RegisterConfigDialogs();
+    editors::RegisterPortDialogs();
     RegisterSubscriberSheet();
     editors::RegisterGlobalPages({&app.Settings(), nullptr, [&app] { return app.m_fSvcPresent; }});
     RegisterListPages();

@@ -17,6 +17,7 @@
 
 #include "config/controls/filtered_edit.h"
 #include "config/controls/spin_num.h"
+#include "config/editor/combo_fill.h"
 #include "config/editors/page_state.h"
 #include "ui/pabx_text.h"
 
@@ -275,6 +276,16 @@ void ControlForm::SetCaptionItems(int id, const std::vector<std::string> &items)
     for (const std::string &item : items)
         texts.push_back(QString::fromStdString(item));
     FillItems(id, texts);
+}
+
+void ControlForm::FillCombo(int id, const ComboContent &content, std::string &member)
+{
+    std::vector<QString> texts;
+    for (const ComboEntry &entry : content.entries)
+        texts.push_back(entry.text);
+    FillItems(id, texts);
+    if (content.selected >= 0 && content.selected < static_cast<int>(content.entries.size()))
+        member = ui::PabxBytes(content.entries[content.selected].text);
 }
 
 void ControlForm::FillItems(int id, const std::vector<QString> &items)

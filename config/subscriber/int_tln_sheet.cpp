@@ -1,6 +1,7 @@
 #include "config/subscriber/int_tln_sheet.h"
 
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -26,8 +27,10 @@ void BindLogic(Page &page, Logic &logic)
 }
 } // namespace
 
+void IntTlnSheetPage::keyPressEvent(QKeyEvent *event) { QWidget::keyPressEvent(event); }
+
 CDlg_IntTln_Page1::CDlg_IntTln_Page1(CData_All &data, std::uint32_t id, QWidget *parent, ui::Prompter *prompter)
-    : FormPage(id, subscriber::FeaturesControls(), parent, prompter), m_logic(data, id)
+    : IntTlnSheetPage(id, subscriber::FeaturesControls(), parent, prompter), m_logic(data, id)
 {
     editors::ControlForm &form = Form();
     const std::pair<int, int subscriber::IntTlnFeaturesLogic::*> checks[] = {
@@ -69,10 +72,10 @@ CDlg_IntTln_Page1::CDlg_IntTln_Page1(CData_All &data, std::uint32_t id, QWidget 
 
 CDlg_IntTln_Page2::CDlg_IntTln_Page2(CData_All &data, std::uint32_t id, editors::ConfigurationPasses &passes,
                                      QWidget *parent, ui::Prompter *prompter)
-    : FormPage(id, subscriber::NumbersControls(), parent, prompter), m_logic(data, id, passes)
+    : IntTlnSheetPage(id, subscriber::NumbersControls(), parent, prompter), m_logic(data, id, passes)
 {
     editors::ControlForm &form = Form();
-    form.BindText(ctl::kMsnInt, m_logic.m_sMsnInt);
+    form.BindInt(ctl::kMsnInt, m_logic.m_iMsnInt);
     form.BindText(ctl::kGroup, m_logic.m_sGrp);
     form.BindInt(ctl::kOutPort, m_logic.m_outPort.selected);
     for (int row = 0; row < IntTlnNumbersLogic::kRows; ++row) {
