@@ -12,6 +12,7 @@
 #include "config/frame/left_view.h"
 #include "config/frame/main_frame.h"
 #include "config/tests/app_fixture.h"
+#include "config/tests/frame_fixture.h"
 #include "platform/folders.h"
 #include "ui/dialog_runner.h"
 #include "ui/file_chooser.h"
@@ -67,18 +68,16 @@ TEST(MainFrame, StartsSelectsEveryTreeItemAndSaves) {
 }
 
 TEST(MainFrame, ADroppedDocumentOpensAfterTheSaveQuestion) {
-    TestApp();
     auto app = MakeApp();
-    ui::ScriptedPrompter prompter;
-    ui::ScriptedFileChooser chooser;
-    CMainFrame frame(*app, prompter, chooser);
+    TestFrame test(*app);
+    CMainFrame &frame = test.frame;
     ASSERT_TRUE(frame.OnFileNew());
     std::filesystem::create_directories(platform::dataFolder());
     std::string path = (platform::dataFolder() / "gezogen.tkk").string();
     ASSERT_TRUE(frame.Document().OnSaveDocument(path));
     ASSERT_TRUE(frame.OnFileNew());
     app->DataDoc().ClrMsnInt(); // modified: the drop asks first, and No keeps going
-    prompter.Queue(ui::Answer::No);
+    test.prompter.Queue(ui::Answer::No);
 
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
@@ -91,20 +90,15 @@ TEST(MainFrame, ADroppedDocumentOpensAfterTheSaveQuestion) {
 }
 
 TEST(MainFrame, AboutRunsItsDialog) {
-    TestApp();
     auto app = MakeApp(Edition::DialName);
-    ui::ScriptedPrompter prompter;
-    ui::ScriptedFileChooser chooser;
-    ui::ScriptedDialogRunner runner;
-    CMainFrame frame(*app, prompter, chooser);
-    frame.SetDialogRunner(&runner);
+    TestFrame test(*app);
     QString title;
-    runner.Queue(QDialog::Accepted, [&](QDialog &dialog) {
+    test.runner.Queue(QDialog::Accepted, [&](QDialog &dialog) {
         title = dialog.windowTitle();
         SavePicture(dialog, "pabxcfg_about");
     });
-    frame.Action(CMainFrame::ID_APP_ABOUT)->trigger();
-    EXPECT_EQ(runner.Runs(), 1);
+    test.frame.Action(CMainFrame::ID_APP_ABOUT)->trigger();
+    EXPECT_EQ(test.runner.Runs(), 1);
     EXPECT_EQ(title, QStringLiteral("Info über Zelko Voxlin ISDN"));
 }
 

@@ -10,6 +10,7 @@
 #include "config/print/print_job.h"
 #include "config/print/print_layout.h"
 #include "config/tests/app_fixture.h"
+#include "config/tests/frame_fixture.h"
 #include "data/all/cdata_all.h"
 #include "data/records/directories.h"
 #include "data/records/number_records.h"
@@ -138,13 +139,10 @@ TEST_F(Printing, APdfOfTwoPagesIsWrittenOffscreen) {
 }
 
 TEST(PrintCommand, ShowsNoDialogForAnEmptyPhoneBookAndPrintsAfterOk) {
-    TestApp();
     auto app = MakeApp(Edition::DialName);
-    ui::ScriptedPrompter prompter;
-    ui::ScriptedFileChooser chooser;
-    ui::ScriptedDialogRunner runner;
-    CMainFrame frame(*app, prompter, chooser);
-    frame.SetDialogRunner(&runner);
+    TestFrame test(*app);
+    CMainFrame &frame = test.frame;
+    ui::ScriptedDialogRunner &runner = test.runner;
     frame.OnFileNew();
     frame.OnCommand(CMainFrame::ID_FILE_PRINT);
     EXPECT_EQ(runner.Runs(), 0);
