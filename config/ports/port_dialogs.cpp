@@ -7,7 +7,6 @@
 #include "config/editor/combo_fill.h"
 #include "config/editor/object_editor_factory.h"
 #include "config/editors/configuration_adapters.h"
-#include "config/lists/number_prefix_seam.h"
 #include "data/all/cdata_all.h"
 #include "data/edition_context.h"
 #include "data/records/ports.h"
@@ -124,19 +123,6 @@ constexpr ControlSpec kMsnPpControls[] = {
 
 constexpr ControlSpec kMsnExtControls[] = {
     {MsnExtLogic::kNumber, K::Number, "Rufnummer", 20},
-};
-
-// --- number prefix ---------------------------------------------------------------------
-
-using Prefix = MsnPrefixLogic;
-constexpr ControlSpec kMsnPrefixControls[] = {
-    {Prefix::kInsert, K::Radio, "Rufnummern Prefix einfügen"},
-    {Prefix::kDeletePrefix, K::Radio, "Rufnummern Prefix löschen"},
-    {Prefix::kDeleteDigits, K::Radio, "Führende Ziffern löschen"},
-    {Prefix::kPrefix, K::Number, "Prefix"},
-    {Prefix::kDeleteCount, K::DropDown, "Anzahl zu löschender Ziffern"},
-    {Prefix::kLongerThan, K::DropDown, "Nur bei Rufnummern länger als"},
-    {Prefix::kShorterThan, K::DropDown, "und bei Rufnummern kürzer als"},
 };
 
 void SetMaxLength(ControlForm &form, int id, int limit)
@@ -314,43 +300,6 @@ CDlg_MsnExt::CDlg_MsnExt(CData_All &data, std::uint32_t id, const std::string &c
     Load();
 }
 
-CDlg_MsnPrefix::CDlg_MsnPrefix(const std::string &captionName, QWidget *parent, int shortest, int longest,
-                               ui::Prompter *prompter)
-    : FormDialog(EditorCaption("Rufnummern Prefix", captionName), kMsnPrefixControls, parent, prompter),
-      m_logic(shortest, longest)
-{
-    ControlForm &form = Form();
-    SetMaxLength(form, Prefix::kPrefix, m_logic.PrefixLength());
-    form.BindRadios({Prefix::kInsert, Prefix::kDeletePrefix, Prefix::kDeleteDigits}, m_logic.m_iOperation);
-    form.BindText(Prefix::kPrefix, m_logic.m_sPrefix);
-    form.BindText(Prefix::kDeleteCount, m_logic.m_sDeleteCount);
-    form.BindText(Prefix::kLongerThan, m_logic.m_sLongerThan);
-    form.BindText(Prefix::kShorterThan, m_logic.m_sShorterThan);
-    Hooks().load = [this] {
-        m_logic.Load();
-        Form().SetItems(Prefix::kDeleteCount, m_logic.DeleteCountItems());
-        Form().SetItems(Prefix::kLongerThan, m_logic.LengthItems());
-        Form().SetItems(Prefix::kShorterThan, m_logic.LengthItems());
-    };
-    BindHooks(*this, m_logic);
-    for (int radio : {Prefix::kInsert, Prefix::kDeletePrefix, Prefix::kDeleteDigits})
-        form.OnClicked(radio, [this] {
-            Form().Store();
-            m_logic.OnOperationClicked();
-            Refresh();
-        });
-    Load();
-}
-
-std::optional<PrefixRequest> AskMsnPrefix(ui::DialogRunner &runner)
-{
-    // The phone book's numbers are 0 to 24 digits long.
-    CDlg_MsnPrefix dialog("", nullptr, 0, 24);
-    if (runner.Run(dialog) != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.Logic().Request();
-}
-
 namespace {
 template <class Dialog>
 void Register(const char *className)
@@ -369,7 +318,6 @@ void RegisterPortDialogs()
     Register<CDlg_MsnPmp>("CDlg_MsnPmp");
     Register<CDlg_MsnPp>("CDlg_MsnPp");
     Register<CDlg_MsnExt>("CDlg_MsnExt");
-    lists::SetNumberPrefixDialog(AskMsnPrefix);
 }
 
 } // namespace editors

@@ -4,14 +4,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "config/editors/configuration_passes.h"
 #include "config/editors/form_editor.h"
 #include "config/ports/msn_map_logic.h"
 #include "config/ports/msn_numbers_logic.h"
-#include "config/ports/msn_prefix_logic.h"
 #include "config/ports/port_ab_logic.h"
 #include "config/ports/port_s0_logic.h"
 
@@ -96,21 +94,7 @@ private:
     MsnExtLogic m_logic;
 };
 
-class CDlg_MsnPrefix final : public FormDialog {
-public:
-    CDlg_MsnPrefix(const std::string &captionName, QWidget *parent, int shortest, int longest,
-                   ui::Prompter *prompter = nullptr);
-    MsnPrefixLogic &Logic() { return m_logic; }
-
-private:
-    MsnPrefixLogic m_logic;
-};
-
-// The phone book's prefix dialog, run through `runner`: the request on OK.
-std::optional<PrefixRequest> AskMsnPrefix(ui::DialogRunner &runner);
-
-// Makes the port and number dialogs known to the editor factory, and the prefix
-// dialog to the phone-book page.
+// Makes the port and number dialogs known to the editor factory.
 void RegisterPortDialogs();
 
 } // namespace editors

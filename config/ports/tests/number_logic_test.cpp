@@ -7,7 +7,6 @@
 
 #include "config/ports/msn_map_logic.h"
 #include "config/ports/msn_numbers_logic.h"
-#include "config/ports/msn_prefix_logic.h"
 #include "data/all/tests/all_fixture.h"
 #include "data/records/end_points.h"
 #include "data/records/number_records.h"
@@ -194,53 +193,6 @@ TEST_F(NumberLogicTest, MsnExtTakesTheRecordsLongestNumber)
         EXPECT_TRUE(logic.Save());
         EXPECT_EQ(Get<CData_MsnExt>(all, c.id)->sMsnExt, std::string(c.limit, '1'));
     }
-}
-
-TEST(MsnPrefixLogic, ListsRunFromTheShortestToTheLongestLength)
-{
-    MsnPrefixLogic book(0, 24);
-    book.Load();
-    ASSERT_EQ(book.LengthItems().size(), 25u);
-    EXPECT_EQ(book.LengthItems().front(), "0");
-    EXPECT_EQ(book.LengthItems().back(), "24");
-    ASSERT_EQ(book.DeleteCountItems().size(), 24u);
-    EXPECT_EQ(book.DeleteCountItems().front(), "1");
-
-    MsnPrefixLogic none(5, 3);
-    none.Load();
-    EXPECT_TRUE(none.LengthItems().empty());
-    EXPECT_TRUE(none.DeleteCountItems().empty());
-}
-
-TEST(MsnPrefixLogic, RulesFollowTheOperationAndTheRequestTakesTheValues)
-{
-    struct Case {
-        int operation;
-        bool prefix, deleteCount, longer, shorter;
-    };
-    const Case cases[] = {{0, true, false, true, true}, {1, true, false, false, false}, {2, false, true, true, false}};
-    MsnPrefixLogic logic(0, 24);
-    logic.Load();
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.operation);
-        logic.m_iOperation = c.operation;
-        logic.OnOperationClicked();
-        EXPECT_EQ(logic.State().IsEnabled(MsnPrefixLogic::kPrefix), c.prefix);
-        EXPECT_EQ(logic.State().IsEnabled(MsnPrefixLogic::kDeleteCount), c.deleteCount);
-        EXPECT_EQ(logic.State().IsEnabled(MsnPrefixLogic::kLongerThan), c.longer);
-        EXPECT_EQ(logic.State().IsEnabled(MsnPrefixLogic::kShorterThan), c.shorter);
-    }
-
-    MsnPrefixLogic fresh(0, 24);
-    const PrefixRequest request = fresh.Request();
-    EXPECT_EQ(request.operation, 0);
-    EXPECT_EQ(request.prefix, "");
-    EXPECT_EQ(request.deleteCount, 1);
-    EXPECT_EQ(request.longerThan, 2);
-    EXPECT_EQ(request.shorterThan, 6);
-    fresh.m_sPrefix = std::string(25, '0');
-    ASSERT_TRUE(fresh.Save());
-    EXPECT_EQ(fresh.Save()->controlId, MsnPrefixLogic::kPrefix);
 }
 
 } // namespace

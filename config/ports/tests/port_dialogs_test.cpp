@@ -15,7 +15,6 @@
 
 #include "config/editor/object_editor_factory.h"
 #include "config/editors/tests/passes_recorder.h"
-#include "config/lists/number_prefix_seam.h"
 #include "config/ports/port_dialogs.h"
 #include "data/all/tests/all_fixture.h"
 #include "data/records/end_points.h"
@@ -249,36 +248,6 @@ TEST_F(PortDialogsTest, TooLongNumberIsRefusedAndTheDialogStaysOpen)
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(Get<CData_MsnExt>(all, 0x18000000)->sMsnExt, "0190");
-}
-
-TEST_F(PortDialogsTest, PhoneBookPrefixDialogAnswersWithTheChosenOperation)
-{
-    const lists::NumberPrefixDialog &ask = lists::GetNumberPrefixDialog();
-    ASSERT_TRUE(ask);
-    ui::ScriptedDialogRunner runner;
-    runner.Queue(QDialog::Rejected);
-    EXPECT_FALSE(ask(runner));
-
-    runner.Queue(QDialog::Accepted, [](QDialog &shown) {
-        auto &dialog = dynamic_cast<CDlg_MsnPrefix &>(shown);
-        ControlForm &form = dialog.Form();
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Rufnummern Prefix"));
-        EXPECT_EQ(form.ControlAs<QLineEdit>(MsnPrefixLogic::kPrefix)->maxLength(), 24);
-        EXPECT_EQ(form.Combo(MsnPrefixLogic::kLongerThan)->currentText(), QStringLiteral("2"));
-        EXPECT_EQ(form.Combo(MsnPrefixLogic::kShorterThan)->currentText(), QStringLiteral("6"));
-        EXPECT_TRUE(form.Control(MsnPrefixLogic::kPrefix)->isEnabled());
-        form.ControlAs<QRadioButton>(MsnPrefixLogic::kDeleteDigits)->click();
-        EXPECT_FALSE(form.Control(MsnPrefixLogic::kPrefix)->isEnabled());
-        EXPECT_TRUE(form.Control(MsnPrefixLogic::kDeleteCount)->isEnabled());
-        form.Combo(MsnPrefixLogic::kDeleteCount)->setCurrentIndex(2);
-        SavePicture(dialog, "CDlg_MsnPrefix");
-        dialog.accept();
-    });
-    const std::optional<PrefixRequest> request = ask(runner);
-    ASSERT_TRUE(request);
-    EXPECT_EQ(request->operation, 2);
-    EXPECT_EQ(request->deleteCount, 3);
-    EXPECT_EQ(request->longerThan, 2);
 }
 
 } // namespace
