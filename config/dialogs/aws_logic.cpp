@@ -11,12 +11,6 @@ namespace {
 constexpr int kPortTypeExtS0Pp = 2;
 } // namespace
 
-std::uint32_t AwsEditorId(std::uint32_t externalNumberId)
-{
-    return ObjectId::Make(ObjType::Aws, ObjectId::IndexA(externalNumberId), ObjectId::IndexB(externalNumberId),
-                          ObjectId::IndexC(externalNumberId));
-}
-
 AwsLogic::AwsLogic(CData_All &data, CData_Aws &order) : m_data(data), m_order(order) {}
 
 bool AwsLogic::OnSystemAccess() const

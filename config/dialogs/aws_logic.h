@@ -14,10 +14,6 @@ class CData_Aws;
 
 namespace dialogs {
 
-// The editor id of the call-forwarding order of an external S0 number (type 14): the
-// number's module, port and index under the call-forwarding type.
-std::uint32_t AwsEditorId(std::uint32_t externalNumberId);
-
 class AwsLogic {
 public:
     enum Control : int {

@@ -103,7 +103,7 @@ TEST_F(AwsTest, SendTakesTheControlsStartsTheTransferAndStaysOpen)
     PortOf(number).ePortType = 1; // point-to-multipoint: the order may name one number
     int sends = 0;
     CData_Aws seen(0);
-    CDlg_Aws dialog(Data(), AwsEditorId(number.GetId()), "MSN 3", nullptr,
+    CDlg_Aws dialog(Data(), ObjectId::AwsOf(number.GetId()), "MSN 3", nullptr,
                     [&] {
                         ++sends;
                         seen = Data().Aws();
@@ -146,7 +146,7 @@ TEST_F(AwsTest, AllNumbersIsForcedOnForASystemAccess)
     CData_EndPointExtS0 &number = Number();
     PortOf(number).ePortType = 2;
     Data().Aws().fCompletePort = 0;
-    CDlg_Aws dialog(Data(), AwsEditorId(number.GetId()), "", nullptr, {}, &prompter);
+    CDlg_Aws dialog(Data(), ObjectId::AwsOf(number.GetId()), "", nullptr, {}, &prompter);
     auto *all = dialog.Form().ControlAs<QCheckBox>(A::kCompletePort);
     EXPECT_TRUE(all->isChecked());
     EXPECT_FALSE(all->isEnabled());

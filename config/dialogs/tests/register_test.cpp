@@ -6,7 +6,14 @@
 
 #include "config/dialogs/aws_dialog.h"
 #include "config/dialogs/tests/dialog_fixture.h"
+#include "config/controls/repbar_list.h"
+#include "config/editor/dlgp_lstdata.h"
 #include "config/editor/object_editor_factory.h"
+#include "config/frame/tree_items.h"
+#include "config/lists/register_lists.h"
+#include "data/object_id.h"
+#include "data/records/end_points.h"
+#include "ui/dialog_runner.h"
 #include "data/records/aws.h"
 
 namespace dialogs::test {
@@ -46,13 +53,40 @@ TEST_F(DialogTest, FactoryCallForwardingSendsThroughTheProgramsHook)
 {
     CData_All *sent = nullptr;
     RegisterConfigDialogs([&](CData_All &data) { sent = &data; });
-    std::unique_ptr<QWidget> editor(CreateObjectDialog(Data(), AwsEditorId(0x0E000302), false, "", nullptr));
+    std::unique_ptr<QWidget> editor(CreateObjectDialog(Data(), ObjectId::AwsOf(0x0E000302), false, "", nullptr));
     auto *aws = dynamic_cast<CDlg_Aws *>(editor.get());
     ASSERT_NE(aws, nullptr);
     aws->Form().ControlAs<QPushButton>(AwsLogic::kSend)->click();
     EXPECT_EQ(sent, &Data());
     EXPECT_EQ(Data().Aws().GetId(), 0x00000302u);
     RegisterConfigDialogs();
+}
+
+TEST_F(DialogTest, CallForwardingEditionOpensTheOrderOfTheNumberChosenOnItsPage)
+{
+    context.edition.m_fEditionCfg = 0;
+    context.edition.m_fEditionAws = 1;
+    const std::vector<TreeItem> tree = TreeItemsFor(context);
+    EXPECT_TRUE(std::any_of(tree.begin(), tree.end(), [](const TreeItem &item) { return item.id == 0x8E000000; }));
+
+    auto *number = dynamic_cast<CData_EndPointExtS0 *>(Data().EndPoints().GetFirst());
+    ASSERT_NE(number, nullptr);
+    number->sMsnExt = "4711";
+    RegisterListPages();
+    RegisterConfigDialogs();
+    std::unique_ptr<QWidget> widget(CreateObjectDialog(Data(), 0x8E000000, true, "", nullptr));
+    auto *page = dynamic_cast<CDlgP_LstData *>(widget.get());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->MoveDialog(CDlgP::kLoad));
+    bool callForwarding = false;
+    ui::ScriptedDialogRunner runner;
+    runner.Queue(QDialog::Rejected, [&](QDialog &dialog) { callForwarding = dynamic_cast<CDlg_Aws *>(&dialog); });
+    page->SetDialogRunner(&runner);
+    page->List().topLevelItem(0)->setSelected(true);
+    page->EditEntry();
+    EXPECT_EQ(runner.Runs(), 1);
+    EXPECT_TRUE(callForwarding);
+    EXPECT_EQ(Data().Aws().GetId(), static_cast<std::uint32_t>(ObjectId::Entry(number->GetId())));
 }
 
 } // namespace
