@@ -7,6 +7,7 @@
 
 #include "config/app/ck97n_app.h"
 #include "config/app/pabxcfg_strings.h"
+#include "config/dialogs/register_dialogs.h"
 #include "config/frame/main_frame.h"
 #include "config/editors/global_page_widgets.h"
 #include "config/lists/register_lists.h"
@@ -26,6 +27,7 @@ int main(int argc, char *argv[]) {
     OverlayEditionStrings(texts, BuildEdition(), BuildRow());
     CK97nApp app(MachineEditionSources(texts), line);
     RegisterPinDialogs();
+    RegisterConfigDialogs();
     editors::RegisterPortDialogs();
     RegisterSubscriberSheet();
     editors::RegisterGlobalPages({&app.Settings(), nullptr, [&app] { return app.m_fSvcPresent; }});

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -37,6 +38,21 @@ bool IsField(ControlKind kind)
         return false;
     }
 }
+
+// Runs a handler when its control gets the focus.
+class FocusWatch : public QObject {
+public:
+    FocusWatch(QObject *parent, std::function<void()> handler) : QObject(parent), m_handler(std::move(handler)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_handler();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
 
 // Where the controls go: the page itself or the group box being filled.
 struct Container {
@@ -348,6 +364,15 @@ void ControlForm::OnChanged(int id, std::function<void()> handler)
         QObject::connect(list, &QListWidget::currentRowChanged, &m_owner, guarded);
     else if (auto *spin = dynamic_cast<CSpinButtonCtrl_Num *>(control))
         QObject::connect(spin, &QSpinBox::valueChanged, &m_owner, guarded);
+}
+
+void ControlForm::OnFocused(int id, std::function<void()> handler)
+{
+    if (QWidget *control = Control(id))
+        control->installEventFilter(new FocusWatch(control, [this, handler] {
+            if (!m_loading)
+                handler();
+        }));
 }
 
 void ControlForm::Focus(int id)

@@ -91,6 +91,8 @@ public:
     // list or spin field. Not called while Load() fills the controls.
     void OnClicked(int id, std::function<void()> handler);
     void OnChanged(int id, std::function<void()> handler);
+    // The control got the keyboard focus (a list that refills itself then).
+    void OnFocused(int id, std::function<void()> handler);
 
     void Focus(int id);
 

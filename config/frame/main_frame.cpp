@@ -468,7 +468,12 @@ void CMainFrame::DoDisplay() {
         return;
     FileNameRestorer restorer;
     CData::SetFileName(WithDefaultExtension(*path, "dis"));
-    m_app.DataDoc().MoveFileDisplay(0);
+    // A file that is no display-text file is reported; nothing is sent.
+    if (m_app.DataDoc().MoveFileDisplay(0) != CData_All::FileResult::Done) {
+        m_prompter.Tell("Die Datei " + *path + " konnte nicht gelesen werden.", ui::Severity::Error,
+                        m_app.ApplicationName());
+        return;
+    }
     if (RunDisplayList(594) && m_dataTransfer)
         m_dataTransfer(11, 0, 1);
 }

@@ -7,7 +7,7 @@
 #include "config/controls/repbar_list.h"
 #include "config/editor/object_editor_factory.h"
 #include "config/editors/configuration_adapters.h"
-#include "config/lists/number_prefix_seam.h"
+#include "config/lists/number_prefix_dialog.h"
 #include "data/object_id.h"
 #include "data/trace.h"
 #include "ui/beeper.h"
@@ -51,12 +51,7 @@ public:
     }
     std::optional<editors::PrefixRequest> AskPrefix() override
     {
-        const lists::NumberPrefixDialog &dialog = lists::GetNumberPrefixDialog();
-        if (!dialog) {
-            ui::DefaultBeeper().Beep();
-            return std::nullopt;
-        }
-        return dialog(m_page.Runner());
+        return lists::RunNumberPrefixDialog(m_page.Runner());
     }
 
 private:

@@ -33,35 +33,15 @@ CDlg_IntTln_Page1::CDlg_IntTln_Page1(CData_All &data, std::uint32_t id, QWidget 
     : IntTlnSheetPage(id, subscriber::FeaturesControls(), parent, prompter), m_logic(data, id)
 {
     editors::ControlForm &form = Form();
-    const std::pair<int, int subscriber::IntTlnFeaturesLogic::*> checks[] = {
-        {ctl::kAutoExt, &subscriber::IntTlnFeaturesLogic::m_fAutoExt},
-        {ctl::kDialPre, &subscriber::IntTlnFeaturesLogic::m_fDialPre},
-        {ctl::kKeyPad, &subscriber::IntTlnFeaturesLogic::m_fKeyPad},
-        {ctl::kMsnFilter, &subscriber::IntTlnFeaturesLogic::m_fMsnFilter},
-        {ctl::kNoCallNrA, &subscriber::IntTlnFeaturesLogic::m_fNoCallNrA},
-        {ctl::kNoCallNrB, &subscriber::IntTlnFeaturesLogic::m_fNoCallNrB},
-        {ctl::kNoKnock, &subscriber::IntTlnFeaturesLogic::m_fNoKnock},
-        {ctl::kPayInfo, &subscriber::IntTlnFeaturesLogic::m_fPayInfo},
-        {ctl::kRemoteAccess, &subscriber::IntTlnFeaturesLogic::m_fRemoteAccess},
-        {ctl::kTfeAccess, &subscriber::IntTlnFeaturesLogic::m_fTfeAccess},
-        {ctl::kVariantSwitch, &subscriber::IntTlnFeaturesLogic::m_fVariantSwitch},
-        {ctl::kAnnounce, &subscriber::IntTlnFeaturesLogic::m_fAnnounce},
-        {ctl::kIntercom, &subscriber::IntTlnFeaturesLogic::m_fIntercom},
-        {ctl::kEmergency, &subscriber::IntTlnFeaturesLogic::m_fEmergency},
-        {ctl::kExtSig, &subscriber::IntTlnFeaturesLogic::m_fExtSig},
-        {ctl::kLcr, &subscriber::IntTlnFeaturesLogic::m_fLcr},
-        {ctl::kMsnShow, &subscriber::IntTlnFeaturesLogic::m_fMsnShow},
-        {ctl::kPayLimitOn, &subscriber::IntTlnFeaturesLogic::m_fPayLimit},
-    };
-    for (const auto &[control, member] : checks)
-        form.BindInt(control, m_logic.*member);
+    for (const auto &check : subscriber::IntTlnFeaturesLogic::Checks())
+        form.BindInt(check.control, m_logic.*check.member);
     form.BindText(ctl::kPayLimit, m_logic.m_sPayLimit);
     form.BindRadios({3411, 3412, 3413, 3414, 3415}, m_logic.m_iLineAccess);
     form.BindRadios({ctl::kAwsIntern, ctl::kAwsExtern}, m_logic.m_iAws);
     form.BindRadios({ctl::kHoldIntern, ctl::kHoldExtern}, m_logic.m_iHold);
     BindLogic(*this, m_logic);
     Hooks().load = [this] { m_logic.Load(EditionContext::Current().props); };
-    for (int radio = ctl::kLineAccessFirst; radio <= ctl::kLineInternal; ++radio)
+    for (int radio = ctl::kLineAccessFirst; radio <= ctl::kLineAccessLast; ++radio)
         form.OnClicked(radio, [this] {
             Form().Store();
             m_logic.LineAccessClicked();

@@ -26,7 +26,8 @@ void usage()
                  "                    [--rate N] [--pace] [--pabx 420|390 [PABX OPTIONS]]\n"
                  "Plays the PABX on a pseudo-terminal and echoes every block it receives; with --pabx it\n"
                  "answers as a PABX of that firmware does.\n"
-                 "--link PATH makes PATH a symbolic link to the line's device.\n"
+                 "--link PATH makes PATH a symbolic link to the line's device. At its end it prints the bytes\n"
+                 "it read from the line and wrote to it.\n"
                  "PABX options:\n%s",
                  sim::pabx::PabxUsage());
 }
@@ -110,6 +111,8 @@ int runLineCommand(int argc, char **argv)
     simulator.stop();
     if (pabx.Enabled())
         pabx.SaveStore();
+    std::printf("line bytes in %zu out %zu\n", simulator.bytesIn(), simulator.bytesOut());
+    std::fflush(stdout);
     if (!linkPath.empty())
         ::unlink(linkPath.c_str());
     return 0;

@@ -175,16 +175,21 @@ bool BlockStore::Write(const Bytes &p)
     return true;
 }
 
+std::string HexOf(const Bytes &bytes)
+{
+    std::string out;
+    for (std::uint8_t b : bytes) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        out += two;
+    }
+    return out;
+}
+
 void BlockStore::Dump(std::ostream &out) const
 {
-    for (const auto &[key, block] : m_blocks) {
-        for (std::uint8_t b : block) {
-            char two[3];
-            std::snprintf(two, sizeof two, "%02x", b);
-            out << two;
-        }
-        out << '\n';
-    }
+    for (const auto &[key, block] : m_blocks)
+        out << HexOf(block) << '\n';
 }
 
 } // namespace sim::pabx

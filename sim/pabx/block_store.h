@@ -15,6 +15,7 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace sim::pabx {
@@ -58,5 +59,7 @@ private:
 };
 
 Bytes Frame(std::uint8_t command, const Bytes &payload);
+// Two lower-case hex digits a byte, as the frame log and the store dump write them.
+std::string HexOf(const Bytes &bytes);
 
 } // namespace sim::pabx

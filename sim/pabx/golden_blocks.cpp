@@ -122,6 +122,7 @@ void Loader::Ports()
         Put(ExtNumberBlock(n), 6);
 }
 
+// A subscriber with the factory settings; terminals other than phones take no knocking.
 Subscriber Plain(std::string number, std::uint8_t module, std::uint8_t port, bool noKnock)
 {
     Subscriber s{.number = std::move(number), .module = module, .port = port};
@@ -129,7 +130,8 @@ Subscriber Plain(std::string number, std::uint8_t module, std::uint8_t port, boo
     return s;
 }
 
-std::vector<Subscriber> Subscribers()
+// The subscribers in the order of the PABX's entries: by module, port and slot.
+std::vector<Subscriber> SubscriberEntries()
 {
     Subscriber boss{.number = "10", .module = 0, .port = 0};
     boss.flags = {1, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0}; // CLIR, auto trunk, filter, charges, trunk code, switching, door
@@ -167,7 +169,7 @@ std::vector<Subscriber> Subscribers()
 
 void Loader::Subscribers()
 {
-    const auto all = pabx::Subscribers();
+    const auto all = SubscriberEntries();
     for (std::size_t entry = 0; entry < all.size(); ++entry) {
         const auto e = static_cast<std::uint8_t>(entry);
         const Bytes key = SubscriberKey(m_step, e, all[entry]);

@@ -26,17 +26,6 @@ bool Digits(const char *text, std::size_t maxLength)
     return n > 0 && n <= maxLength && std::strspn(text, "0123456789") == n;
 }
 
-std::string Hex(const Bytes &bytes)
-{
-    std::string out;
-    for (std::uint8_t b : bytes) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02x", b);
-        out += two;
-    }
-    return out;
-}
-
 } // namespace
 
 const char *PabxUsage()
@@ -115,7 +104,7 @@ PabxSetup::PabxSetup(const PabxOptions &options) : m_options(options)
     m_core.faults = m_options.faults;
     if (m_options.logFrames)
         m_store.onFrame = [](const Bytes &frame) {
-            std::printf("frame %s\n", Hex(frame).c_str());
+            std::printf("frame %s\n", HexOf(frame).c_str());
             std::fflush(stdout);
         };
     m_core.onLogout = [this] {

@@ -14,7 +14,7 @@
 #include "config/controls/repbar_list.h"
 #include "config/editors/control_form.h"
 #include "config/lists/dialname_page.h"
-#include "config/lists/number_prefix_seam.h"
+#include "config/lists/number_prefix_dialog.h"
 #include "config/lists/tests/list_fixture.h"
 #include "data/object_id.h"
 #include "data/records/directories.h"
@@ -65,7 +65,20 @@ protected:
             entry.sMsnExt = number;
         };
     }
-    void TearDown() override { lists::SetNumberPrefixDialog({}); }
+    // The prefix dialog takes these values and OK.
+    static std::function<void(QDialog &)> Prefix(editors::PrefixRequest request)
+    {
+        return [request](QDialog &dialog) {
+            auto &prefix = dynamic_cast<lists::CDlg_MsnPrefix &>(dialog);
+            prefix.Logic().m_iOperation = request.operation;
+            prefix.Logic().m_sPrefix = request.prefix;
+            prefix.Logic().m_sDeleteCount = std::to_string(request.deleteCount);
+            prefix.Logic().m_sLongerThan = std::to_string(request.longerThan);
+            prefix.Logic().m_sShorterThan = std::to_string(request.shorterThan);
+            prefix.Form().Load();
+            prefix.accept();
+        };
+    }
 };
 
 } // namespace
@@ -209,14 +222,18 @@ TEST_F(DialNamePage, DeleteAreaCodeAndNumberPrefix)
     page.OnCommand(Logic::kAreaCode);
     EXPECT_EQ(editors.madeFor, (std::vector<std::uint32_t>{ObjectId::Make(ObjType::DialNameGlobal)}));
 
-    static_cast<FrameCommandTarget &>(page).OnFrameCommand(Logic::kNumberPrefix); // from the main menu, no dialog
-    EXPECT_EQ(beeper.Count(), 3);
     Put("Carl", "12");
     page.MoveDialog(2);
-    lists::SetNumberPrefixDialog([](ui::DialogRunner &) { return editors::PrefixRequest{0, "0", 0, 2, 6}; });
+    runner.Queue(0); // Cancel changes nothing
+    static_cast<FrameCommandTarget &>(page).OnFrameCommand(Logic::kNumberPrefix);
+    EXPECT_EQ(Column(page, 2), (std::vector<std::string>{"  1234567", "  12"}));
+    runner.Queue(1, Prefix({0, "0", 0, 2, 6}));
     page.OnCommand(Logic::kNumberPrefix);
     EXPECT_EQ(Column(page, 2), (std::vector<std::string>{"  1234567", "  12"}));
-    lists::SetNumberPrefixDialog([](ui::DialogRunner &) { return editors::PrefixRequest{2, "", 3, 2, 0}; });
+    runner.Queue(1, Prefix({0, "0", 0, 6, 9}));
+    page.OnCommand(Logic::kNumberPrefix);
+    EXPECT_EQ(Column(page, 2), (std::vector<std::string>{"  01234567", "  12"}));
+    runner.Queue(1, Prefix({2, "", 4, 2, 0}));
     page.OnCommand(Logic::kNumberPrefix);
     EXPECT_EQ(Column(page, 2), (std::vector<std::string>{"  4567", "  12"}));
 }

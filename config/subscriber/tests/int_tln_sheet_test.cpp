@@ -308,12 +308,15 @@ TEST_F(IntTlnSheet, OnlyTheRowsOfExistingExternalPortsShow)
 TEST_F(IntTlnSheet, PicturesOfBothPages)
 {
     AddSecondExternalPort();
-    auto sheet = Sheet(kS0Tln);
+    editors::AllPasses passes(data);
+    auto sheet = std::make_unique<CDlg_IntTln_Sheet>(data, kS0Tln, "Teilnehmer 21", nullptr, &prompter, &passes);
     sheet->show();
     QApplication::processEvents();
     SavePicture(*sheet, "int_tln_sheet_page1");
     sheet->Tabs().setCurrentIndex(1);
-    QApplication::processEvents(); // the row labels took their ports' texts
+    // The rows hid and took their ports' texts: the nested layouts settle one per round.
+    QApplication::processEvents();
+    QApplication::processEvents();
     SavePicture(*sheet, "int_tln_sheet_page2");
 }
 
