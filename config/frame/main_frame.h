@@ -49,6 +49,8 @@ public:
     bool OnFileSave();
     bool OnFileSaveAs();
     void DoClrMsnInt();
+    // The document's save question; false when the user cancelled or the save failed.
+    bool SaveModified();
 
 protected:
     void closeEvent(class QCloseEvent *event) override;
