@@ -8,10 +8,14 @@
 #include "config/app/app_transfer.h"
 #include "config/app/ck97n_app.h"
 #include "config/app/dau_run.h"
+#include "config/app/page_transfer_commands.h"
 #include "config/app/transfer_wiring.h"
 #include "config/app/pabxcfg_strings.h"
 #include "config/frame/main_frame.h"
+#include "config/editors/global_page_widgets.h"
+#include "config/lists/register_lists.h"
 #include "config/pin/pin_dialogs.h"
+#include "config/subscriber/int_tln_sheet.h"
 #include "config/transfer/transfer_runtime.h"
 #include "data/edition_strings.h"
 #include "platform/qt/qt_loop_host.h"
@@ -32,15 +36,22 @@ int main(int argc, char *argv[]) {
     platform::StringTable texts = PabxcfgStrings();
     OverlayEditionStrings(texts, BuildEdition(), BuildRow());
     CK97nApp app(MachineEditionSources(texts), line);
-    RegisterPinDialogs();
 
     ui::QtPrompter prompter;
     ui::QtFileChooser chooser;
     ui::QtDialogRunner runner;
+    AppTransfer transfer(app, runtime, prompter, runner);
+    PageTransferCommands pageCommands(transfer);
+
+    RegisterPinDialogs();
+    RegisterSubscriberSheet();
+    editors::RegisterGlobalPages({&app.Settings(), &pageCommands, [&app] { return app.m_fSvcPresent; }});
+    RegisterListPages();
+
     CMainFrame frame(app, prompter, chooser);
     prompter.SetParent(&frame);
     chooser.SetParent(&frame);
-    AppTransfer transfer(app, runtime, prompter, runner);
+    frame.CreateServiceLayer(loop, runtime.Registry());
     ConnectTransfer(transfer, frame);
     frame.OnFileNew();
     frame.show();

@@ -161,9 +161,21 @@ int CData_Types::memcmpcstr(const std::string *field, const std::uint8_t *data, 
            std::memcmp(field->data(), data, static_cast<std::size_t>(n)) == 0;
 }
 
+namespace {
+// Where the version token starts: the first "V" followed by a digit, else the first "V". A
+// model name in front of the version ("K53WV V4.20") holds a V of its own.
+std::size_t VersionStart(std::string_view text)
+{
+    for (std::size_t v = text.find('V'); v != std::string_view::npos; v = text.find('V', v + 1))
+        if (v + 1 < text.size() && text[v + 1] >= '0' && text[v + 1] <= '9')
+            return v;
+    return text.find('V');
+}
+} // namespace
+
 int CData_Types::StrToVersion(std::string *out, std::string_view text)
 {
-    const std::size_t v = text.find('V');
+    const std::size_t v = VersionStart(text);
     if (v == std::string_view::npos) {
         out->clear();
         return 1;
@@ -175,7 +187,7 @@ int CData_Types::StrToVersion(std::string *out, std::string_view text)
 
 int CData_Types::StrBehindVersion(std::string *out, std::string_view text)
 {
-    const std::size_t v = text.find('V');
+    const std::size_t v = VersionStart(text);
     const std::size_t blank = v == std::string_view::npos ? v : text.find(' ', v);
     if (blank == std::string_view::npos)
         out->clear();

@@ -32,7 +32,7 @@ bool AppTransfer::DoDataTransfer(std::uint32_t kind, bool receive, bool ask) {
     if (views.savePage)
         views.savePage();
 
-    const int medium = ChooseMedium(m_app.Settings().m_iMedia, serviceLayer);
+    const int medium = ChooseMedium(m_app.Settings().m_iMedia, m_app.m_pLayerSvc);
     if (receive)
         m_app.DataTrans() = CData_All();
     else
@@ -73,7 +73,7 @@ config::transfer::TransferDialogSetup AppTransfer::DialogSetup() {
     setup.stack.edition = &m_app.Context();
     setup.stack.kastrelRow = m_app.Edition().m_sDerivat == "KASTREL";
     setup.stack.phonebookEdition = m_app.Edition().m_fEditionDialName != 0;
-    setup.stack.serviceLayer = serviceLayer;
+    setup.stack.serviceLayer = m_app.m_pLayerSvc;
     setup.transLock = &m_app.m_pWndTransLock;
     setup.hooks.takeTransferCopy = [this] {
         m_app.DataDoc() = m_app.DataTrans();

@@ -15,9 +15,6 @@ namespace ui {
 class DialogRunner;
 class Prompter;
 }
-namespace protocol {
-class CLayerPP_SvcX;
-}
 
 // Where a transfer meets the document and its views; every entry may be empty.
 struct TransferViewHooks {
@@ -42,8 +39,6 @@ public:
     CK97nApp &App() { return m_app; }
 
     TransferViewHooks views;
-    // The program's service layer when the main frame has one (the service medium).
-    protocol::CLayerPP_SvcX *serviceLayer = nullptr;
     // Test seams for binding the link driver and CAPI (the real ones when empty).
     config::transfer::StackInputs bindings;
 

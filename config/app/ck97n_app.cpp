@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "config/app/document_string.h"
 #include "config/app/pabxcfg_strings.h"
 #include "data/trace.h"
 #include "platform/folders.h"
@@ -17,6 +18,8 @@ constexpr const char *kRecentSection = "Recent File List";
 
 CK97nApp::CK97nApp(const EditionSources &sources, const CommandLine &commandLine)
     : m_sources(sources), m_texts(PabxcfgStrings()), m_profile(LoadEditionProfile()) {
+    const platform::StringResource documentString[] = {{120, DocumentString(m_context.edition)}};
+    m_texts.overlay(documentString);
     m_settings = ProfileSettingsGet(m_profile, m_context.edition.m_iMinDX, m_context.edition.m_iMinDY);
     m_fDau = commandLine.dau;
     m_fDef = commandLine.def;

@@ -15,6 +15,9 @@
 #include "platform/strings.h"
 
 class QFont;
+namespace protocol {
+class CLayerPP_SvcX;
+}
 class QPaintDevice;
 class QWidget;
 
@@ -45,6 +48,8 @@ public:
     bool m_fDef = false;
     bool m_fSvcPresent = false;
     QWidget *m_pWndTransLock = nullptr; // the window of a running transfer
+    // The program's service layer, made and released by the main window; null without one.
+    protocol::CLayerPP_SvcX *m_pLayerSvc = nullptr;
 
     // Reloads the edition settings and the capabilities of a PABX type (0: default).
     void DerivatLoad(int pabxType);

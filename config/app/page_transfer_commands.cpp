@@ -1,6 +1,7 @@
 #include "config/app/page_transfer_commands.h"
 
 #include "config/app/app_transfer.h"
+#include "config/app/ck97n_app.h"
 #include "protocol/cti/layer_cti.h"
 #include "protocol/svc/layer_svcx.h"
 #include "ui/beeper.h"
@@ -18,6 +19,9 @@ void PageTransferCommands::DoPinChange() { m_transfer.OnFileRxPin(); }
 
 bool PageTransferCommands::OpenLinkSettings() { return protocol::CLayerPP_Cti::ConfigDialog() == 1; }
 
-bool PageTransferCommands::OpenServiceSettings() { return m_transfer.serviceLayer && m_transfer.serviceLayer->ConfigDialog() == 1; }
+bool PageTransferCommands::OpenServiceSettings() {
+    protocol::CLayerPP_SvcX *service = m_transfer.App().m_pLayerSvc;
+    return service && service->ConfigDialog() == 1;
+}
 
 void PageTransferCommands::BeepHand() { ui::DefaultBeeper().Beep(); }

@@ -1,6 +1,6 @@
 #pragma once
 // Joins the transfer commands to the main window: the document's save question and the page
-// view before and after a transfer, and a menu with the edition's transfer commands.
+// view before and after a transfer, and the frame's transfer commands and display-text send.
 
 class AppTransfer;
 class CMainFrame;

@@ -2,9 +2,13 @@
 
 #include <QComboBox>
 
+#include <cstdio>
+
 #include "data/all/cdata_all.h"
 #include "data/edition_context.h"
+#include "data/object_id.h"
 #include "data/records/end_point_int.h"
+#include "data/records/end_points.h"
 #include "data/records/global.h"
 #include "data/records/number_records.h"
 #include "data/records/ports.h"
@@ -168,6 +172,17 @@ ComboContent ComboFillMsnIntFree(CData_All &data, const std::string &current) {
     return content;
 }
 
+ComboContent ComboFillPortMsnInt(CData_All &data, const std::string &current, const CData &port) {
+    NumberMarks marks;
+    const std::uint32_t portId = port.GetId();
+    for (int index = 0; index < 10; ++index) {
+        std::uint32_t id = ObjectId::Make(ObjType::EndPointInt, (portId >> 16) & 0xFF, (portId >> 8) & 0xFF, index);
+        if (auto *subscriber = dynamic_cast<CData_EndPointInt *>(data.GetData(id)))
+            marks.Mark(subscriber->sMsnInt);
+    }
+    return MarkedEntries(marks, current, false);
+}
+
 ComboContent ComboFillTeam(CData_All &data, const std::string &current) {
     ComboContent content;
     ForEachRecord<CData_TlnLst>(data.Teams(), [&](CData_TlnLst &r) {
@@ -211,4 +226,81 @@ bool ComboSelectData(QComboBox *combo, qint64 data) {
         return false;
     combo->setCurrentIndex(index);
     return true;
+}
+
+namespace {
+
+constexpr int kExtS0Pmp = 1;
+constexpr int kExtS0Pp = 2;
+constexpr qint64 kNoData = -1;
+
+// A point-to-point access without extension digits has one number and no indexes.
+bool WithoutExtensions(const CData_PortS0 &port) { return port.ePortType == kExtS0Pp && port.iPpLen == 0; }
+
+QString IndexText(const char *format, int index) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, index);
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+ComboContent ComboFillPortExt(CData_All &data) {
+    ComboContent content;
+    content.entries.push_back({QString(), kNoData});
+    ForEachRecord<CData_Port>(data.Ports(), [&](CData_Port &port) {
+        if (port.ePortType == kExtS0Pmp || port.ePortType == kExtS0Pp)
+            content.entries.push_back({ui::QtText(port.GetColumnText(0)), static_cast<qint64>(port.GetId())});
+    });
+    content.selected = 0;
+    return content;
+}
+
+std::optional<ComboContent> ComboFillPortMsnExt(CData_All &data, std::uint32_t portId) {
+    auto *port = dynamic_cast<CData_PortS0 *>(data.GetData(portId));
+    if (!port)
+        return std::nullopt;
+    ComboContent content;
+    const std::string own = port->GetColumnText(4);
+    content.entries.push_back({ui::QtText(own + port->GetColumnText(5)), kNoData});
+    content.selected = 0;
+    // A port that dials its subscribers directly offers only its own number.
+    if (!port->GetColumnText(5).empty())
+        return content;
+    const bool indexed = !WithoutExtensions(*port);
+    for (int index = 0; index <= 0xFF; ++index) {
+        std::uint32_t id = ObjectId::Make(ObjType::EndPointExtS0, (portId >> 16) & 0xFF, (portId >> 8) & 0xFF, index);
+        CData *endPoint = data.GetData(id);
+        if (!endPoint)
+            break;
+        const std::string number = endPoint->GetColumnText(2);
+        if (number.empty())
+            continue;
+        QString text = indexed ? IndexText("%02d: ", index) : QString();
+        content.entries.push_back({text + ui::QtText(own + number), static_cast<qint64>(id)});
+    }
+    return content;
+}
+
+ComboContent ComboFillMsnExt(CData_All &data) {
+    ComboContent content;
+    content.entries.push_back({QString(), kNoData});
+    // Collected first: looking up a port moves the end-point list's cursor too, when
+    // both live in one list.
+    std::vector<CData_EndPointExtS0 *> endPoints;
+    ForEachRecord<CData_EndPointExtS0>(data.EndPoints(), [&](CData_EndPointExtS0 &e) { endPoints.push_back(&e); });
+    for (CData_EndPointExtS0 *endPoint : endPoints) {
+        const std::string number = endPoint->GetColumnText(2);
+        if (number.empty())
+            continue;
+        const std::uint32_t id = endPoint->GetId();
+        auto *port = dynamic_cast<CData_PortS0 *>(
+            data.GetData(ObjectId::Make(ObjType::PortS0, (id >> 16) & 0xFF, (id >> 8) & 0xFF, 0)));
+        if (!port || WithoutExtensions(*port))
+            continue;
+        QString text = ui::QtText(port->GetColumnText(0)) + IndexText(" %02d:  ", ObjectId::IndexC(id)) +
+                       ui::QtText(port->GetColumnText(4) + port->GetColumnText(5) + number);
+        content.entries.push_back({text, static_cast<qint64>(id)});
+    }
+    return content;
 }

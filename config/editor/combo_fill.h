@@ -5,12 +5,14 @@
 
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <QString>
 
+class CData;
 class CData_All;
 class QComboBox;
 
@@ -54,8 +56,17 @@ private:
 // other second-bell contacts).
 ComboContent ComboFillMsnInt(CData_All &data, const std::string &current, int mode);
 ComboContent ComboFillMsnIntFree(CData_All &data, const std::string &current);
+// The numbers of the ten subscribers of a port, ascending; no empty entry.
+ComboContent ComboFillPortMsnInt(CData_All &data, const std::string &current, const CData &port);
 ComboContent ComboFillTeam(CData_All &data, const std::string &current);
 ComboContent ComboFillTfeList(CData_All &data);
+// An empty entry (selected), then the external S0 ports.
+ComboContent ComboFillPortExt(CData_All &data);
+// The port's own number, then (unless it dials directly) its end points with a number;
+// nothing when the port does not exist.
+std::optional<ComboContent> ComboFillPortMsnExt(CData_All &data, std::uint32_t portId);
+// An empty entry, then every end point with a number, named with its port.
+ComboContent ComboFillMsnExt(CData_All &data);
 
 void ApplyCombo(QComboBox *combo, const ComboContent &content);
 // Selects the first entry with that item data; false for -1, an empty combo or none.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "config/app/pabxcfg_strings.h"
 #include "config/controls/repbar_list.h"
 #include "config/editor/object_editor_factory.h"
 #include "data/all/cdata_all.h"
@@ -116,7 +117,7 @@ void CDlgP_LstData::ShowStatus() {
     int rows = m_wndList->topLevelItemCount();
     if (rows == 1 && m_wndList->topLevelItem(0)->text(0).isEmpty())
         rows = 0;
-    setPaneText(StatusText("Anzahl 0000", rows));
+    setPaneText(StatusText(PabxcfgStrings().text(5520), rows));
     m_wndList->setFocus();
 }
 

@@ -17,14 +17,35 @@ std::vector<std::string> RecordCells(const CData &record)
     return cells;
 }
 
+std::vector<ListColumn> RecordColumns(const CData &record)
+{
+    std::vector<ListColumn> columns;
+    for (int c = 0; c < kMaxColumns && record.GetColumnWidth(c) > 0; ++c)
+        columns.push_back({record.GetColumnTitle(c), record.GetColumnWidth(c)});
+    return columns;
+}
+
 std::vector<ListRow> RowsOfList(CData_LstData &list)
 {
     std::vector<ListRow> rows;
-    for (CData *record = list.GetFirst(); record; record = list.GetNext())
+    for (CData *record : RecordsOf(list))
         rows.push_back({RecordCells(*record), record->GetId()});
+    KeepOneRow(rows);
+    return rows;
+}
+
+std::vector<CData *> RecordsOf(CData_LstData &list)
+{
+    std::vector<CData *> records;
+    for (CData *record = list.GetFirst(); record; record = list.GetNext())
+        records.push_back(record);
+    return records;
+}
+
+void KeepOneRow(std::vector<ListRow> &rows)
+{
     if (rows.empty())
         rows.push_back({{"", "", ""}, 0});
-    return rows;
 }
 
 } // namespace editors

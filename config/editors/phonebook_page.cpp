@@ -30,6 +30,8 @@ void PhonebookPageLogic::Reload()
         m_rows.clear();
     if (m_marked && *m_marked >= static_cast<int>(m_rows.size()))
         m_marked.reset();
+    if (onReload)
+        onReload();
 }
 
 bool PhonebookPageLogic::IsFull()
@@ -57,17 +59,30 @@ bool PhonebookPageLogic::IsMenuEnabled(int command)
     }
 }
 
+int PhonebookPageLogic::NewIndex()
+{
+    const int count = static_cast<int>(List()->GetCount());
+    auto taken = [this](int index) { return Entry(List(), CData_DialName(index).GetId()) != nullptr; };
+    if (!taken(count & 0xFFFF))
+        return count & 0xFFFF;
+    int index = 0;
+    while (taken(index))
+        ++index;
+    return index;
+}
+
 void PhonebookPageLogic::OnEntryNew()
 {
     while (!IsFull()) {
-        const unsigned n = List()->GetCount();
-        auto entry = std::make_unique<CData_DialName>(static_cast<int>(n & 0xFFFF));
+        auto entry = std::make_unique<CData_DialName>(NewIndex());
         const std::uint32_t id = entry->GetId();
         if (!List()->Add(std::move(entry)))
             return;
         const std::optional<bool> ok = m_dialogs.EditRecord(id, {});
         if (!ok || !*ok) {
             List()->Remove(id);
+            if (!ok)
+                m_beeper.Beep();
             return;
         }
         m_book.Sort();

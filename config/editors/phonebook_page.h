@@ -4,6 +4,7 @@
 // change re-sorts the book by name and number, which renumbers the entries.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,8 +64,10 @@ public:
 
     PhonebookPageLogic(DialNameBook &book, PhonebookDialogs &dialogs, ui::Beeper &beeper);
 
-    // MoveDialog(2): the rows from the book.
+    // MoveDialog(2): the rows from the book; then onReload, so a window shows them at
+    // once (also between the dialogs of new entries).
     void Reload();
+    std::function<void()> onReload;
     const std::vector<ListRow> &Rows() const { return m_rows; }
     std::optional<int> Marked() const { return m_marked; }
     void Mark(std::optional<int> row) { m_marked = row; }
@@ -84,6 +87,9 @@ public:
 
 private:
     CData_LstData *List() { return m_book.List(); }
+    // The index of a new entry: the entry count, unless an entry already has it (a book
+    // read with gaps): then the lowest free one, so no entry is replaced.
+    int NewIndex();
 
     DialNameBook &m_book;
     PhonebookDialogs &m_dialogs;

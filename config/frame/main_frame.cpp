@@ -1,26 +1,42 @@
 #include "config/frame/main_frame.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
 #include "config/app/ck97n_app.h"
 #include "config/editor/object_editor_factory.h"
+#include "config/export/dialname_test_data.h"
+#include "config/export/list_export.h"
+#include "config/frame/about_dialog.h"
 #include "config/frame/ck97n_view.h"
+#include "config/frame/command_dialogs.h"
+#include "config/frame/file_filter.h"
+#include "config/frame/frame_command_target.h"
+#include "config/frame/frame_service.h"
 #include "config/frame/left_view.h"
 #include "data/trace.h"
+#include "platform/files.h"
+#include "ui/beeper.h"
+#include "ui/dialog_runner.h"
 #include "ui/file_chooser.h"
 #include "ui/prompter.h"
 
 namespace {
 
-constexpr const char *kDocumentFilter = "Konfiguration (*.lcr);;Alle Dateien (*)";
+constexpr std::uint32_t kDisplayListId = 0xA5000000;
+constexpr int kPhoneBookType = 35;
+constexpr int kUpdateIntervalMs = 250;
+constexpr const char *kBarStates = "BarStates";
 
 // The page of an id until its editor exists: its title on an empty page.
 class PlainPage : public CDlgP {
@@ -36,10 +52,37 @@ public:
     }
 };
 
+bool IsImportCommand(int id) {
+    return id == command::ID_FILE_IMPORT_DIALIND || id == command::ID_FILE_IMPORT_DISPLAY ||
+           id == command::ID_FILE_IMPORT_DIALNAME || id == command::ID_FILE_IMPORT_DIALNAME_EX;
+}
+
+// The part of a prompt before its line break: the status-bar text.
+QString PromptOf(const std::string &text) {
+    return QString::fromStdString(text.substr(0, text.find('\n')));
+}
+
+// The remembered document-file name comes back when the display-text commands end.
+class FileNameRestorer {
+public:
+    FileNameRestorer() {
+        char buffer[4096] = {};
+        CData::GetFileName(buffer, sizeof buffer);
+        m_name = buffer;
+    }
+    ~FileNameRestorer() { CData::SetFileName(m_name); }
+    FileNameRestorer(const FileNameRestorer &) = delete;
+    FileNameRestorer &operator=(const FileNameRestorer &) = delete;
+
+private:
+    std::string m_name;
+};
+
 } // namespace
 
 CMainFrame::CMainFrame(CK97nApp &app, ui::Prompter &prompter, ui::FileChooser &chooser)
-    : m_app(app), m_prompter(prompter), m_chooser(chooser), m_doc(app) {
+    : m_app(app), m_prompter(prompter), m_chooser(chooser), m_qtRunner(std::make_unique<ui::QtDialogRunner>()),
+      m_doc(app) {
     auto *splitter = new QSplitter(this);
     m_left = new CLeftView(splitter);
     m_view = new CK97nView(splitter);
@@ -50,13 +93,14 @@ CMainFrame::CMainFrame(CK97nApp &app, ui::Prompter &prompter, ui::FileChooser &c
     setCentralWidget(splitter);
 
     if (m_app.Context().props.m_fStatusCount) {
+        // Sized by its text "Anzahl 0000", empty until a list page writes its count.
         m_countPane = new QLabel(QString::fromStdString(m_app.Texts().text(5520)), this);
         m_countPane->setMinimumWidth(m_countPane->sizeHint().width());
         m_countPane->clear();
         statusBar()->addPermanentWidget(m_countPane);
     }
     statusBar()->showMessage(QStringLiteral("Bereit"));
-    BuildMenus();
+    BuildCommands();
 
     m_doc.savePage = [this] { return m_view->SavePage(); };
     m_left->OnInitialUpdate(m_app.Context(), m_app.Texts());
@@ -78,69 +122,112 @@ CMainFrame::CMainFrame(CK97nApp &app, ui::Prompter &prompter, ui::FileChooser &c
     const ProfileSettings &s = m_app.Settings();
     setMinimumSize(m_app.Edition().m_iMinDX, m_app.Edition().m_iMinDY);
     setGeometry(s.m_iScreenX, s.m_iScreenY, s.m_iScreenDX, s.m_iScreenDY);
+    if (std::optional<std::string> bars = m_app.Profile().getBinary(kBarStates, "State"))
+        restoreState(QByteArray(bars->data(), static_cast<qsizetype>(bars->size())));
     UpdateTitle();
+
+    // The menus and buttons follow the state as the program runs (the service
+    // connection comes and goes by itself).
+    m_updateTimer = new QTimer(this);
+    connect(m_updateTimer, &QTimer::timeout, this, [this] { UpdateCommands(); });
+    m_updateTimer->start(kUpdateIntervalMs);
+    UpdateCommands();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() { m_service.reset(); }
+
+void CMainFrame::CreateServiceLayer(platform::EventLoop &loop, protocol::LayerRegistry &registry,
+                                    svc::SvcLibrary::Loader loader) {
+    m_service.reset();
+    m_service = std::make_unique<FrameService>(m_app, loop, registry, std::move(loader));
+    UpdateCommands();
+}
 
 QAction *CMainFrame::Action(int command) const {
     auto it = m_actions.find(command);
     return it == m_actions.end() ? nullptr : it->second;
 }
 
-void CMainFrame::BuildMenus() {
-    auto add = [this](QMenu *menu, int id, const QString &text, QKeySequence keys, auto handler) {
-        QAction *action = menu->addAction(text);
-        action->setShortcut(keys);
-        action->setData(id);
-        connect(action, &QAction::triggered, this, handler);
-        m_actions[id] = action;
-        return action;
-    };
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&Datei"));
-    add(file, ID_FILE_NEW, QStringLiteral("&Neu"), QKeySequence::New, [this] { OnFileNew(); });
-    add(file, ID_FILE_OPEN, QStringLiteral("Ö&ffnen..."), QKeySequence::Open, [this] {
-        if (!m_doc.SaveModified(m_prompter, [this] { return ChooseSavePath(); }))
-            return;
-        if (auto path = m_chooser.ChooseOpen("Öffnen", kDocumentFilter, m_doc.PathName()))
-            OnFileOpen(*path);
-    });
-    add(file, ID_FILE_SAVE, QStringLiteral("&Speichern"), QKeySequence::Save, [this] { OnFileSave(); });
-    add(file, ID_FILE_SAVE_AS, QStringLiteral("Speichern &unter..."), QKeySequence(), [this] { OnFileSaveAs(); });
-    file->addSeparator();
-    m_recentMenu = file->addMenu(QStringLiteral("&Zuletzt geöffnete Dateien"));
-    BuildRecentMenu();
-    file->addSeparator();
-    add(file, ID_APP_EXIT, QStringLiteral("&Beenden"), QKeySequence::Quit, [this] { close(); });
-
-    if (m_app.Edition().m_fEditionCfg) {
-        QMenu *edit = menuBar()->addMenu(QStringLiteral("&Bearbeiten"));
-        add(edit, ID_CLR_MSN_INT, QStringLiteral("Interne Rufnummern &löschen"), QKeySequence(),
-            [this] { DoClrMsnInt(); });
+void CMainFrame::BuildCommands() {
+    for (const command::Info &info : command::All()) {
+        if (info.id == ID_FILE_MRU_FILE1)
+            continue;
+        auto *action = new QAction(QString::fromStdString(info.text), this);
+        action->setData(info.id);
+        if (std::string keys = command::Shortcut(info.id); !keys.empty())
+            action->setShortcut(QKeySequence(QString::fromStdString(keys)));
+        if (m_app.Texts().contains(static_cast<unsigned>(info.id))) {
+            std::string prompt = m_app.Texts().text(static_cast<unsigned>(info.id));
+            action->setStatusTip(PromptOf(prompt));
+            std::size_t lineBreak = prompt.find('\n');
+            if (lineBreak != std::string::npos)
+                action->setToolTip(QString::fromStdString(prompt.substr(lineBreak + 1)));
+        }
+        connect(action, &QAction::triggered, this, [this, id = info.id] { OnCommand(id); });
+        m_actions[info.id] = action;
+        // Keys work in every edition that has the command, in a menu or not.
+        addAction(action);
     }
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&?"));
-    add(help, ID_APP_ABOUT, QStringLiteral("&Info über ") + QString::fromStdString(m_app.ApplicationName()) + "...",
-        QKeySequence(), [this] {
-            QMessageBox::about(this, QString::fromStdString(m_app.ApplicationName()),
-                               QString::fromStdString(m_app.ApplicationName()) + QStringLiteral(" Konfiguration"));
-        });
+    m_actions[ID_APP_ABOUT]->setText(QStringLiteral("Inf&o über ") + QString::fromStdString(m_app.ApplicationName()) +
+                                     QStringLiteral("..."));
+    m_actions[ID_VIEW_TOOLBAR]->setCheckable(true);
+    m_actions[ID_VIEW_STATUS_BAR]->setCheckable(true);
 
-    QToolBar *bar = addToolBar(QStringLiteral("Standard"));
-    bar->setObjectName(QStringLiteral("toolbar"));
-    const std::pair<int, QStyle::StandardPixmap> tools[] = {{ID_FILE_NEW, QStyle::SP_FileIcon},
-                                                            {ID_FILE_OPEN, QStyle::SP_DialogOpenButton},
-                                                            {ID_FILE_SAVE, QStyle::SP_DialogSaveButton}};
-    for (auto [id, icon] : tools) {
-        m_actions[id]->setIcon(style()->standardIcon(icon));
-        bar->addAction(m_actions[id]);
+    command::Layout layout = command::LayoutFor(m_app.Edition());
+    for (const command::Menu &menu : layout.menus)
+        BuildMenu(menu);
+    // The hidden display-text import keeps its command but loses its menu entry.
+    if (!m_app.ShowsDisplayImport())
+        for (QMenu *menu : menuBar()->findChildren<QMenu *>())
+            menu->removeAction(m_actions[ID_FILE_IMPORT_DISPLAY]);
+
+    m_toolBar = addToolBar(QStringLiteral("Standard"));
+    m_toolBar->setObjectName(QStringLiteral("toolbar"));
+    const std::map<int, QStyle::StandardPixmap> icons{
+        {ID_FILE_NEW, QStyle::SP_FileIcon},
+        {ID_FILE_OPEN, QStyle::SP_DialogOpenButton},
+        {ID_FILE_SAVE, QStyle::SP_DialogSaveButton},
+        {ID_FILE_PRINT, QStyle::SP_FileDialogDetailedView},
+        {ID_APP_ABOUT, QStyle::SP_MessageBoxInformation},
+    };
+    for (int id : layout.toolbar) {
+        if (id == 0) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        auto icon = icons.find(id);
+        bool receives = id == ID_FILE_RX_CFG || id == ID_FILE_RX_DIALIND || id == ID_FILE_RX_AWS ||
+                        id == ID_FILE_RX_LCR || id == ID_FILE_RX_DIALNAME;
+        m_actions[id]->setIcon(style()->standardIcon(icon != icons.end() ? icon->second
+                                                     : receives             ? QStyle::SP_ArrowDown
+                                                                            : QStyle::SP_ArrowUp));
+        m_toolBar->addAction(m_actions[id]);
     }
 }
 
+QMenu *CMainFrame::BuildMenu(const command::Menu &spec) {
+    QMenu *menu = menuBar()->addMenu(QString::fromStdString(spec.title));
+    for (int id : spec.entries) {
+        if (id == 0)
+            menu->addSeparator();
+        else if (id == ID_FILE_MRU_FILE1) {
+            m_recentMenu = menu->addMenu(QStringLiteral("&Zuletzt geöffnete Dateien"));
+            BuildRecentMenu();
+        } else
+            menu->addAction(m_actions[id]);
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommands(); });
+    return menu;
+}
+
 void CMainFrame::BuildRecentMenu() {
+    if (!m_recentMenu)
+        return;
     m_recentMenu->clear();
     int n = 0;
     for (const std::string &path : m_app.RecentFiles()) {
         QAction *action = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(QString::fromStdString(path)));
+        action->setData(ID_FILE_MRU_FILE1 + n - 1);
         connect(action, &QAction::triggered, this, [this, path] {
             if (m_doc.SaveModified(m_prompter, [this] { return ChooseSavePath(); }))
                 OnFileOpen(path);
@@ -149,13 +236,127 @@ void CMainFrame::BuildRecentMenu() {
     m_recentMenu->setEnabled(n > 0);
 }
 
+void CMainFrame::SetCommandHook(int command, std::function<void()> hook) {
+    if (hook)
+        m_hooks[command] = std::move(hook);
+    else
+        m_hooks.erase(command);
+    UpdateCommands();
+}
+
+void CMainFrame::SetDataTransfer(std::function<bool(int, int, int)> transfer) {
+    m_dataTransfer = std::move(transfer);
+    UpdateCommands();
+}
+
+void CMainFrame::SetDialogRunner(ui::DialogRunner *runner) { m_runner = runner; }
+
+ui::DialogRunner &CMainFrame::Runner() { return m_runner ? *m_runner : *m_qtRunner; }
+
+command::State CMainFrame::CommandState(int command) const {
+    command::State state;
+    if (command == ID_FILE_TX_DISPLAY)
+        state.hooked = static_cast<bool>(m_dataTransfer);
+    else if (IsImportCommand(command))
+        state.hooked = HasCommandDialog(command);
+    else
+        state.hooked = m_hooks.count(command) != 0;
+    state.phoneBookShown = CK97nView::SlotOf(m_view->GetCurId()) == kPhoneBookType && m_view->GetCurId() != 0;
+    state.phoneBookFull = m_app.DataDoc().IsDialNameFull() != 0;
+    state.phoneBookEmpty = m_app.DataDoc().IsDialNameEmpty() != 0;
+    state.svcOpenAtStart = m_app.Edition().m_fSvcOpenAtStart != 0;
+    state.svcConnected = m_svcConnected;
+    state.hasRecentFile = !m_app.RecentFiles().empty();
+    return state;
+}
+
+void CMainFrame::UpdateSvcDisconnect() {
+    if (!m_app.Edition().m_fSvcOpenAtStart)
+        return;
+    const bool connected = m_service && m_service->Connected();
+    // The PABX calling in brings the window to the front.
+    if (connected && !m_svcConnected) {
+        showNormal();
+        raise();
+        activateWindow();
+    }
+    m_svcConnected = connected;
+}
+
+void CMainFrame::UpdateCommands() {
+    UpdateSvcDisconnect();
+    for (auto &[id, action] : m_actions)
+        action->setEnabled(command::Enabled(id, CommandState(id)));
+    m_actions[ID_VIEW_TOOLBAR]->setChecked(m_toolBar && m_toolBar->isVisible());
+    m_actions[ID_VIEW_STATUS_BAR]->setChecked(statusBar()->isVisible());
+}
+
+void CMainFrame::OnCommand(int id) {
+    if (!command::Enabled(id, CommandState(id)))
+        return;
+    switch (id) {
+    case ID_FILE_NEW: OnFileNew(); break;
+    case ID_FILE_OPEN:
+        if (!m_doc.SaveModified(m_prompter, [this] { return ChooseSavePath(); }))
+            break;
+        if (auto path = m_chooser.ChooseOpen("Öffnen", DocumentFilter(m_app.Texts()), m_doc.PathName()))
+            OnFileOpen(*path);
+        break;
+    case ID_FILE_SAVE: OnFileSave(); break;
+    case ID_FILE_SAVE_AS: OnFileSaveAs(); break;
+    case ID_APP_EXIT: close(); break;
+    case ID_APP_ABOUT: OnAppAbout(); break;
+    case ID_VIEW_TOOLBAR: m_toolBar->setVisible(!m_toolBar->isVisible()); break;
+    case ID_VIEW_STATUS_BAR: statusBar()->setVisible(!statusBar()->isVisible()); break;
+    case ID_NEXT_PANE:
+    case ID_PREV_PANE:
+        // Two panes: either key moves the focus to the other one.
+        if (m_left->hasFocus()) {
+            if (CDlgP *page = m_view->GetCurPage())
+                page->setFocus();
+        } else
+            m_left->setFocus();
+        break;
+    case ID_CLR_MSN_INT: DoClrMsnInt(); break;
+    case ID_SVC_DISCONNECT:
+        if (m_service)
+            m_service->Disconnect();
+        break;
+    case ID_FILE_TX_DISPLAY: DoDisplay(); break;
+    case ID_FILE_IMPORT_DISPLAY: OnFileImportDisplay(); break;
+    case ID_FILE_EXPORT_DIALNAME: OnFileExportDialName(); break;
+    case ID_FILE_EXPORT_DIALIND: OnFileExportDialInd(); break;
+    case ID_FILE_DIALNAME_TEST: OnFileDialNameTest(); break;
+    case ID_SORT_DIALIND: OnSortDialInd(); break;
+    case ID_FILE_IMPORT_DIALIND:
+    case ID_FILE_IMPORT_DIALNAME:
+    case ID_FILE_IMPORT_DIALNAME_EX: RunImportDialog(id); break;
+    case ID_ENTRY_NEW:
+    case ID_ENTRY_EDIT:
+    case ID_ENTRY_DELETE:
+    case ID_ENTRY_FIND:
+    case ID_AREA_CODE:
+    case ID_NUMBER_PREFIX: ForwardToPhoneBook(id); break;
+    default:
+        if (auto hook = m_hooks.find(id); hook != m_hooks.end()) {
+            // The hook may replace itself; run a copy.
+            std::function<void()> run = hook->second;
+            run();
+        }
+        break;
+    }
+    UpdateCommands();
+}
+
 void CMainFrame::UpdateTitle() {
     setWindowTitle(QString::fromStdString(m_doc.Title() + " - " + m_app.ApplicationName()));
 }
 
-void CMainFrame::SetPaneText(const std::string &text) {
-    if (m_countPane)
-        m_countPane->setText(QString::fromStdString(text));
+bool CMainFrame::SetPaneText(const std::string &text) {
+    if (!m_countPane)
+        return false;
+    m_countPane->setText(QString::fromStdString(text));
+    return true;
 }
 
 QString CMainFrame::PaneText() const { return m_countPane ? m_countPane->text() : QString(); }
@@ -163,8 +364,10 @@ QString CMainFrame::PaneText() const { return m_countPane ? m_countPane->text() 
 void CMainFrame::OnSelectionChanged(std::uint32_t id) {
     if (m_reselecting)
         return;
-    if (id != 0 && m_view->Select(id))
+    if (id != 0 && m_view->Select(id)) {
+        UpdateCommands();
         return;
+    }
     // A page that refused its values keeps the user on it.
     if (CDlgP *current = m_view->GetCurPage(); current && id != m_view->GetCurId()) {
         m_reselecting = true;
@@ -174,7 +377,9 @@ void CMainFrame::OnSelectionChanged(std::uint32_t id) {
 }
 
 std::string CMainFrame::ChooseSavePath() {
-    return m_chooser.ChooseSave("Speichern unter", kDocumentFilter, m_doc.PathName()).value_or("");
+    std::optional<std::string> path =
+        m_chooser.ChooseSave("Speichern unter", DocumentFilter(m_app.Texts()), m_doc.PathName());
+    return path ? WithDefaultExtension(*path, DocumentExtension(m_app.Texts())) : std::string();
 }
 
 bool CMainFrame::OnFileNew() {
@@ -237,16 +442,108 @@ void CMainFrame::DoClrMsnInt() {
     m_view->ReloadPage();
 }
 
+bool CMainFrame::RunDisplayList(unsigned captionId) {
+    std::unique_ptr<QWidget> editor(
+        CreateObjectDialog(m_app.DataDoc(), kDisplayListId, false, m_app.Texts().text(captionId), nullptr));
+    auto *dialog = qobject_cast<QDialog *>(editor.get());
+    if (!dialog) {
+        ui::DefaultBeeper().Beep();
+        return false;
+    }
+    return Runner().Run(*dialog) == QDialog::Accepted;
+}
+
+void CMainFrame::DoDisplay() {
+    data::Trace("CMainFrame", "DoDisplay()");
+    std::optional<std::string> path = m_chooser.ChooseOpen("Öffnen", QtFilter(m_app.Texts().text(604)), {});
+    if (!path)
+        return;
+    FileNameRestorer restorer;
+    CData::SetFileName(WithDefaultExtension(*path, "dis"));
+    m_app.DataDoc().MoveFileDisplay(0);
+    if (RunDisplayList(594) && m_dataTransfer)
+        m_dataTransfer(11, 0, 1);
+}
+
+void CMainFrame::OnFileImportDisplay() {
+    data::Trace("CMainFrame", "OnFileImportDisplay()");
+    std::unique_ptr<QDialog> import(CreateCommandDialog(ID_FILE_IMPORT_DISPLAY, m_app.DataDoc(), this));
+    if (!import || Runner().Run(*import) != QDialog::Accepted)
+        return;
+    if (!RunDisplayList(593))
+        return;
+    std::optional<std::string> path = m_chooser.ChooseSave("Speichern unter", QtFilter(m_app.Texts().text(604)), {});
+    if (!path)
+        return;
+    FileNameRestorer restorer;
+    CData::SetFileName(WithDefaultExtension(*path, "dis"));
+    if (m_app.DataDoc().MoveFileDisplay(2) != CData_All::FileResult::Done)
+        m_prompter.Tell("Die Datei " + *path + " konnte nicht gespeichert werden.", ui::Severity::Error,
+                        m_app.ApplicationName());
+}
+
+void CMainFrame::RunImportDialog(int command) {
+    std::unique_ptr<QDialog> dialog(CreateCommandDialog(command, m_app.DataDoc(), this));
+    if (dialog && Runner().Run(*dialog) == QDialog::Accepted)
+        m_view->ReloadPage();
+}
+
+void CMainFrame::ExportList(const char *handler, std::string (*exporter)(CData_All &)) {
+    data::Trace("CMainFrame", std::string(handler) + "()");
+    std::optional<std::string> path = m_chooser.ChooseSave("Speichern unter", QtFilter(m_app.Texts().text(596)), {});
+    if (!path)
+        return;
+    std::string file = WithDefaultExtension(*path, "txt");
+    std::string error;
+    // A file that cannot be written is reported and an existing one stays whole.
+    if (!platform::saveFileAtomically(file, exporter(m_app.DataDoc()), &error))
+        m_prompter.Tell("Die Datei " + file + " konnte nicht geschrieben werden.", ui::Severity::Error,
+                        m_app.ApplicationName());
+}
+
+void CMainFrame::OnFileExportDialName() { ExportList("OnFileExportDialName", ExportDialName); }
+
+void CMainFrame::OnFileExportDialInd() { ExportList("OnFileExportDialInd", ExportDialInd); }
+
+void CMainFrame::OnFileDialNameTest() {
+    data::Trace("CMainFrame", "OnFileDialNameTest()");
+    FillDialNameTestData(m_app.DataDoc());
+    m_view->ReloadPage();
+}
+
+void CMainFrame::OnSortDialInd() {
+    m_app.DataDoc().Sort_DialInd();
+    m_view->ReloadPage();
+}
+
+void CMainFrame::ForwardToPhoneBook(int command) {
+    if (CK97nView::SlotOf(m_view->GetCurId()) != kPhoneBookType)
+        return;
+    if (auto *target = dynamic_cast<FrameCommandTarget *>(m_view->GetCurPage()))
+        target->OnFrameCommand(command);
+}
+
+void CMainFrame::OnAppAbout() {
+    CDlg_About about(m_app, this);
+    Runner().Run(about);
+}
+
 void CMainFrame::closeEvent(QCloseEvent *event) {
     if (!m_doc.SaveModified(m_prompter, [this] { return ChooseSavePath(); })) {
         event->ignore();
         return;
     }
+    SaveWindowState();
+    event->accept();
+}
+
+void CMainFrame::SaveWindowState() {
     ProfileSettings &s = m_app.Settings();
     QRect g = geometry();
     s.m_iScreenX = g.x();
     s.m_iScreenY = g.y();
     s.m_iScreenDX = g.width();
     s.m_iScreenDY = g.height();
-    event->accept();
+    const QByteArray bars = saveState();
+    m_app.Profile().writeBinary(kBarStates, "State", std::string_view(bars.constData(), bars.size()));
 }

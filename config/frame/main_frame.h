@@ -1,37 +1,42 @@
 #pragma once
 // The main window: menus, toolbar, status bar with the count pane, and the splitter
-// with the object tree left and the page view right.
+// with the object tree left and the page view right. It runs the commands of its
+// edition; the transfer commands run what the transfer side hooks in.
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 
 #include <QMainWindow>
 
 #include "config/doc/ck97n_doc.h"
+#include "config/frame/commands.h"
+#include "protocol/svc/svc_library.h"
 
 class CK97nApp;
 class CLeftView;
+class FrameService;
+namespace platform {
+class EventLoop;
+}
+namespace protocol {
+class LayerRegistry;
+}
 class CK97nView;
 class QLabel;
 class QMenu;
+class QTimer;
+class QToolBar;
 namespace ui {
 class Prompter;
 class FileChooser;
+class DialogRunner;
 }
 
 class CMainFrame : public QMainWindow {
 public:
-    // Command ids of the menus and toolbar.
-    enum Command : int {
-        ID_FILE_NEW = 57600,
-        ID_FILE_OPEN = 57601,
-        ID_FILE_SAVE = 57603,
-        ID_FILE_SAVE_AS = 57604,
-        ID_FILE_PRINT = 57607,
-        ID_APP_EXIT = 57665,
-        ID_APP_ABOUT = 57664,
-        ID_CLR_MSN_INT = 32020,
-    };
+    using enum command::Id;
 
     CMainFrame(CK97nApp &app, ui::Prompter &prompter, ui::FileChooser &chooser);
     ~CMainFrame() override;
@@ -39,9 +44,33 @@ public:
     CLeftView *GetLeftPane() const { return m_left; }
     CK97nView *GetRightPane() const { return m_view; }
     CK97nDoc &Document() { return m_doc; }
+    // The action of a command id, also for commands not in a menu; null when unknown.
     QAction *Action(int command) const;
-    void SetPaneText(const std::string &text);
+    QToolBar *ToolBar() const { return m_toolBar; }
+    // Sets the count pane (5520); false when the status bar has none.
+    bool SetPaneText(const std::string &text);
     QString PaneText() const;
+
+    // The work of a transfer command (command::TransferCommands()); unset leaves the
+    // command disabled.
+    void SetCommandHook(int command, std::function<void()> hook);
+    // The transfer of a kind (receive, ask as 0/1) that the display-text send runs; true
+    // when it succeeded. Unset leaves the display-text send disabled.
+    void SetDataTransfer(std::function<bool(int kind, int receive, int ask)> transfer);
+    // Modal runs of the dialogs the commands open (a test gives its own).
+    void SetDialogRunner(ui::DialogRunner *runner);
+
+    // Makes the program's service layer on the loop and registry the transfers use, when
+    // the edition offers the service medium; `loader` finds the client library.
+    void CreateServiceLayer(platform::EventLoop &loop, protocol::LayerRegistry &registry,
+                            svc::SvcLibrary::Loader loader = svc::SvcLibrary::ProgramFolderLoader());
+    FrameService *Service() const { return m_service.get(); }
+
+    // Runs a command as its menu entry does (nothing when it is disabled).
+    void OnCommand(int command);
+    // Enables and checks the actions by the rules; the frame runs it on a timer too.
+    void UpdateCommands();
+    command::State CommandState(int command) const;
 
     // The commands, callable without a menu.
     bool OnFileNew();
@@ -49,6 +78,12 @@ public:
     bool OnFileSave();
     bool OnFileSaveAs();
     void DoClrMsnInt();
+    void DoDisplay();
+    void OnFileImportDisplay();
+    void OnFileExportDialName();
+    void OnFileExportDialInd();
+    void OnFileDialNameTest();
+    void OnSortDialInd();
     // The document's save question; false when the user cancelled or the save failed.
     bool SaveModified();
 
@@ -56,20 +91,38 @@ protected:
     void closeEvent(class QCloseEvent *event) override;
 
 private:
-    void BuildMenus();
+    void BuildCommands();
+    QMenu *BuildMenu(const command::Menu &menu);
     void BuildRecentMenu();
     void UpdateTitle();
     void OnSelectionChanged(std::uint32_t id);
     std::string ChooseSavePath();
+    void RunImportDialog(int command);
+    void ExportList(const char *handler, std::string (*exporter)(class CData_All &));
+    // The display-text list dialog, run modally; true on OK. Beeps when there is none.
+    bool RunDisplayList(unsigned captionId);
+    void ForwardToPhoneBook(int command);
+    void UpdateSvcDisconnect();
+    void SaveWindowState();
+    void OnAppAbout();
+    ui::DialogRunner &Runner();
 
     CK97nApp &m_app;
     ui::Prompter &m_prompter;
     ui::FileChooser &m_chooser;
+    ui::DialogRunner *m_runner = nullptr;
+    std::unique_ptr<ui::DialogRunner> m_qtRunner;
     CK97nDoc m_doc;
     CLeftView *m_left = nullptr;
     CK97nView *m_view = nullptr;
     QLabel *m_countPane = nullptr;
+    QToolBar *m_toolBar = nullptr;
     QMenu *m_recentMenu = nullptr;
+    QTimer *m_updateTimer = nullptr;
     std::map<int, QAction *> m_actions;
+    std::map<int, std::function<void()>> m_hooks;
+    std::function<bool(int, int, int)> m_dataTransfer;
     bool m_reselecting = false;
+    std::unique_ptr<FrameService> m_service;
+    bool m_svcConnected = false; // the service connection at the last update
 };

@@ -6,6 +6,8 @@
 #include "data/all/cdata_all.h"
 #include "data/edition_context.h"
 #include "data/records/end_point_int.h"
+#include "data/records/end_points.h"
+#include "data/records/ports.h"
 #include "data/records/global.h"
 #include "data/records/number_records.h"
 #include "data/records/tln_lst.h"
@@ -121,6 +123,102 @@ TEST_F(ComboFill, TfeListCutsAfterTheLastBlankAndSelectDataRefusesMinusOne) {
     EXPECT_FALSE(ComboSelectData(&combo, 8));
     EXPECT_TRUE(ComboSelectData(&combo, 7));
     EXPECT_EQ(combo.currentText(), "b");
+}
+
+} // namespace
+
+namespace {
+
+class PortComboFill : public ComboFill {
+protected:
+    void SetUp() override {
+        data.Ports().SetSize(0);
+        data.EndPoints().SetSize(0);
+        data.EndPointsInt().SetSize(0);
+    }
+    CData_PortS0 &S0(int module, int port, int type) {
+        auto *p = static_cast<CData_PortS0 *>(data.Ports().Add(std::make_unique<CData_PortS0>(module, port)));
+        p->ePortType = type;
+        return *p;
+    }
+    void EndPoint(int module, int port, int index, bool pmp, const std::string &number) {
+        auto e = std::make_unique<CData_EndPointExtS0>(module, port, index, pmp ? 1 : 0);
+        e->sMsnExt = number;
+        data.EndPoints().Add(std::move(e));
+    }
+    static std::vector<qint64> Data(const ComboContent &c) {
+        std::vector<qint64> values;
+        for (const ComboEntry &e : c.entries)
+            values.push_back(e.data);
+        return values;
+    }
+    static constexpr int kExtPmp = 1, kExtPp = 2, kIntPmp = 3;
+};
+
+TEST_F(PortComboFill, PortMsnIntOffersTheTenSubscribersOfThePortAscending) {
+    auto ab = std::make_unique<CData_PortAb>(0, 2);
+    const struct {
+        int module, port, index;
+        const char *number;
+    } subscribers[] = {{0, 2, 0, "21"}, {0, 2, 3, "12"}, {0, 2, 5, ""}, {0, 2, 9, "105"}, {0, 1, 0, "15"}};
+    for (const auto &s : subscribers)
+        data.EndPointsInt().Add(std::make_unique<CData_EndPointInt>(s.module, s.port, s.index, s.number));
+    ComboContent c = ComboFillPortMsnInt(data, "21", *ab);
+    EXPECT_EQ(Texts(c), (std::vector<std::string>{"12", "21", "105"}));
+    EXPECT_EQ(c.selected, 1);
+    EXPECT_EQ(ComboFillPortMsnInt(data, "", *std::make_unique<CData_PortAb>(0, 3)).entries.size(), 0u);
+}
+
+TEST_F(PortComboFill, PortExtListsTheExternalS0PortsAfterAnEmptyEntry) {
+    CData_PortS0 &pmp = S0(0, 3, kExtPmp);
+    S0(0, 1, kIntPmp);
+    CData_PortS0 &pp = S0(1, 0, kExtPp);
+    data.Ports().Add(std::make_unique<CData_PortAb>(0, 0));
+    ComboContent c = ComboFillPortExt(data);
+    EXPECT_EQ(Texts(c), (std::vector<std::string>{"", "Basis S0-4", "Modul-1 S0-1"}));
+    EXPECT_EQ(Data(c), (std::vector<qint64>{-1, pmp.GetId(), pp.GetId()}));
+    EXPECT_EQ(c.selected, 0);
+}
+
+TEST_F(PortComboFill, PortMsnExtByPortKind) {
+    S0(0, 3, kExtPmp);
+    EndPoint(0, 3, 0, true, "123");
+    EndPoint(0, 3, 1, true, "");
+    EndPoint(0, 3, 2, true, "456");
+    EndPoint(0, 3, 4, true, "789"); // behind the first missing index
+    CData_PortS0 &pp = S0(1, 0, kExtPp);
+    pp.sPpMsnExt = "0301234";
+    EndPoint(1, 0, 0, false, "5");
+    const std::uint32_t pmpId = 0x07000300, ppId = 0x07010000;
+
+    std::optional<ComboContent> c = ComboFillPortMsnExt(data, pmpId);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(Texts(*c), (std::vector<std::string>{"", "00: 123", "02: 456"}));
+    EXPECT_EQ(Data(*c), (std::vector<qint64>{-1, 0x0E000300, 0x0E000302}));
+    EXPECT_EQ(c->selected, 0);
+
+    EXPECT_EQ(Texts(*ComboFillPortMsnExt(data, ppId)), (std::vector<std::string>{"0301234", "00: 0301234-5 "}));
+    pp.iPpLen = 0;
+    EXPECT_EQ(Texts(*ComboFillPortMsnExt(data, ppId)), (std::vector<std::string>{"0301234", "0301234-5 "}));
+    pp.sMsnDialDirect = "0"; // dialling straight through: only the port's number
+    EXPECT_EQ(Texts(*ComboFillPortMsnExt(data, ppId)), (std::vector<std::string>{"0301234-0"}));
+    EXPECT_FALSE(ComboFillPortMsnExt(data, 0x07020000));
+}
+
+TEST_F(PortComboFill, MsnExtNamesEveryNumberedEndPointWithItsPort) {
+    S0(0, 3, kExtPmp);
+    EndPoint(0, 3, 0, true, "123");
+    EndPoint(0, 3, 1, true, "");
+    CData_PortS0 &pp = S0(1, 0, kExtPp);
+    pp.sPpMsnExt = "0301234";
+    EndPoint(1, 0, 7, false, "5");
+    S0(1, 1, kExtPp).iPpLen = 0; // one number, no extensions
+    EndPoint(1, 1, 0, false, "9");
+    EndPoint(2, 0, 0, true, "77"); // its port is missing
+    ComboContent c = ComboFillMsnExt(data);
+    EXPECT_EQ(Texts(c), (std::vector<std::string>{"", "Basis S0-4 00:  123", "Modul-1 S0-1 07:  0301234-5 "}));
+    EXPECT_EQ(Data(c), (std::vector<qint64>{-1, 0x0E000300, 0x0E010007}));
+    EXPECT_EQ(c.selected, -1);
 }
 
 } // namespace

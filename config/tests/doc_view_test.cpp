@@ -8,6 +8,7 @@
 #include "config/frame/tree_items.h"
 #include "config/tests/app_fixture.h"
 #include "data/records/global.h"
+#include "data/records/ports.h"
 #include "platform/folders.h"
 #include "ui/prompter.h"
 #include "ui/tests/qt_app.h"
@@ -39,6 +40,33 @@ TEST_F(Document, NewSaveOpenAndModified) {
     EXPECT_EQ(doc.PathName(), path);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(app->RecentFiles().front(), path);
+}
+
+TEST(DocumentModel, OpeningTakesTheCapabilitiesOfTheModelItHolds) {
+    std::filesystem::create_directories(platform::dataFolder());
+    // A model the row does not sell opens as the row's first model.
+    struct {
+        const char *row;
+        int stored, opened;
+    } cases[] = {
+        {"DRAVO", PabxType::K97N, PabxType::K97N},   {"DRAVO", PabxType::K77N, PabxType::K97N},
+        {"DRAVO", PabxType::K57N, PabxType::K57N},   {"DRAVO", PabxType::K53WV, PabxType::K53WV},
+        {"DRAVO", PabxType::K53V, PabxType::K53V},   {"DRAVO", PabxType::K51, PabxType::K51},
+        {"DRAVO", PabxType::K31, PabxType::K31},     {"ZELKO", PabxType::K77N, PabxType::K77N},
+        {"KASTREL", PabxType::K53V, PabxType::K53V}, {"KASTREL", PabxType::K97N, PabxType::K53V},
+    };
+    for (const auto &c : cases) {
+        auto app = MakeApp(Edition::Cfg, {}, c.row);
+        CK97nDoc doc(*app);
+        ASSERT_TRUE(doc.OnNewDocument());
+        app->DataDoc().Modul().ePabxType = c.stored;
+        std::string path = DataPath("modell.lcr");
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+        ASSERT_TRUE(doc.OnNewDocument());
+        ASSERT_TRUE(doc.OnOpenDocument(path)) << c.stored;
+        EXPECT_EQ(app->DataDoc().Modul().ePabxType, c.opened) << c.row << " " << c.stored;
+        EXPECT_EQ(app->Context().props.m_iPabxType, c.opened) << c.row << " " << c.stored;
+    }
 }
 
 TEST_F(Document, MissingOrDamagedFileKeepsThePreviousDocument) {

@@ -33,28 +33,42 @@ void TransferStateMachine::State_Tx_Cfg_Beg()
     Next();
 }
 
+int TransferStateMachine::PinBlock()
+{
+    return Edition().props.m_fPinOwnBlock ? kPinBlock : kPinInGlobalBlock;
+}
+
+bool TransferStateMachine::AsksPin()
+{
+    return Edition().props.m_fPinCheck != 0 || m_layer->Job() == kJobSendConfig;
+}
+
 void TransferStateMachine::State_Tx_PinCheck()
 {
-    const int block = Edition().props.m_fPinOwnBlock ? kPinBlock : kPinInGlobalBlock;
     CData_Global &pabx = ScratchGlobal(0);
     if (Entry()) {
-        if (Edition().props.m_fPinCheck == 0)
+        if (!AsksPin()) {
             Skip();
-        else
-            Request(pabx, block);
+            return;
+        }
+        // Nothing of an earlier transfer may stand in for the PABX's answer.
+        pabx.m_sPinAccess.clear();
+        Request(pabx, PinBlock());
         return;
     }
     ++Progress().done;
-    Parse(pabx, block);
+    if (Parse(pabx, PinBlock()) == 0) {
+        Fail("no access PIN!");
+        return;
+    }
     CData_Global &global = All().Global();
-    if (pabx.m_sPinAccess != global.m_sPinEntered) {
+    if (Edition().props.m_fPinCheck && pabx.m_sPinAccess != global.m_sPinEntered) {
         m_layer->SetState(CLayerPP_Data::kStateRejected);
         return;
     }
     // The global blocks written next carry the PABX's access PIN as it is; only the PIN job
     // changes it.
-    if (m_layer->Job() == kJobSendConfig)
-        global.m_sPinAccess = pabx.m_sPinAccess;
+    global.m_sPinAccess = pabx.m_sPinAccess;
     Next();
 }
 
@@ -79,6 +93,8 @@ void TransferStateMachine::State_Tx_PinMaster_Clr()
             Skip();
         return;
     }
+    // The PABX holds the factory PIN now; the global blocks written next carry that one.
+    All().Global().m_sPinAccess = Edition().edition.m_sFactoryPinAccess;
     Skip();
 }
 
@@ -97,14 +113,17 @@ void TransferStateMachine::State_Tx_PinExt_Clr()
 void TransferStateMachine::State_Tx_Global()
 {
     if (Entry()) {
+        // Blocks 2, 7 and 8 carry the access PIN: the PABX's own, never a new one.
+        m_globalToSend = std::make_unique<CData_Global>(All().Global());
+        m_globalToSend->m_sPinNew = m_globalToSend->m_sPinAccess;
         m_blockCounter = 1;
         m_blockCount = CData_Global::GetBlockCount();
-        Write(All().Global(), m_blockCounter);
+        Write(*m_globalToSend, m_blockCounter);
         return;
     }
     ++m_blockCounter;
     if (m_blockCounter <= m_blockCount) {
-        Write(All().Global(), m_blockCounter);
+        Write(*m_globalToSend, m_blockCounter);
         return;
     }
     Next();
@@ -200,9 +219,15 @@ void TransferStateMachine::State_Tx_PinMaster()
         Skip();
         return;
     }
+    // Block 2 goes back as the PABX sent it, with the new PIN: without a valid copy it would
+    // overwrite the PABX's other settings in that block.
     CData_Global &scratch = ScratchGlobal(1);
-    Parse(scratch, kPinInGlobalBlock);
+    if (Parse(scratch, kPinInGlobalBlock) == 0) {
+        Fail("no block to change!");
+        return;
+    }
     scratch.m_sPinAccess = All().Global().m_sPinNew;
+    scratch.m_sPinNew = scratch.m_sPinAccess;
     m_scratchSent = true;
     Write(scratch, kPinInGlobalBlock);
 }

@@ -132,10 +132,15 @@ bool TransferStateMachine::Send(int mode, CData &record, int parameter)
 {
     if (m_layer->TransferRecord(mode, &record, parameter) > 0)
         return true;
-    const char *name = StateName(m_layer->State());
-    m_layer->TraceText(std::string(name ? name : "State") + "() nothing to send!");
-    m_layer->SetState(CLayerPP_Data::kStateErr);
+    Fail("nothing to send!");
     return false;
+}
+
+void TransferStateMachine::Fail(const char *why)
+{
+    const char *name = StateName(m_layer->State());
+    m_layer->TraceText(std::string(name ? name : "State") + "() " + why);
+    m_layer->SetState(CLayerPP_Data::kStateErr);
 }
 
 bool TransferStateMachine::Request(CData &record, int parameter) { return Send(3, record, parameter); }

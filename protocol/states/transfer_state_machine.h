@@ -52,6 +52,8 @@ private:
     bool Clear(CData &record, int parameter = 0);
     bool End(CData &record, int parameter = 0);
     bool Send(int mode, CData &record, int parameter);
+    // Ends the job in Err with a trace line "<state>() <why>".
+    void Fail(const char *why);
     int Parse(CData &record, int parameter = 0);
     void Next();
     void Skip();
@@ -66,6 +68,11 @@ private:
     bool SendNextSubscriber(int mode, int parameter, bool runningIndex);
     void BeginFromGlobal(); // entry of the states that first ask for global block 0
     CData_Global &ScratchGlobal(int which);
+    // The block that carries the PABX's access PIN: its own, or global block 2.
+    int PinBlock();
+    // Whether state 39/61 asks the PABX for its access PIN: for the check, and always before a
+    // configuration send writes the blocks that carry it.
+    bool AsksPin();
 
     CData_All &All();
     EditionContext &Edition();
@@ -154,6 +161,8 @@ private:
     int m_runningIndex = 0;
     std::uint32_t m_entryIndex = 0;
     std::unique_ptr<CData_Global> m_scratch[2];
+    // The global record as the send job writes it: the PABX's access PIN in place of a new one.
+    std::unique_ptr<CData_Global> m_globalToSend;
     bool m_scratchSent = false;
 };
 

@@ -208,3 +208,23 @@ TEST_F(PhonebookPageTest, PrefixRewritesEveryEntryWithoutResorting)
     page.OnNumberPrefix();
     EXPECT_EQ(page.Rows()[0].cells[2], "  0301");
 }
+
+TEST_F(PhonebookPageTest, ANewEntryNeverReplacesOneOfABookWithGaps)
+{
+    // Read from a file with entries 1 and 2 only: index 2 (the count) is taken.
+    for (int index : {1, 2}) {
+        auto entry = std::make_unique<CData_DialName>(index);
+        entry->sName = "N" + std::to_string(index);
+        book.list->Add(std::move(entry));
+    }
+    page.Reload();
+    dialogs.answers = {{true, "Neu"}};
+    page.OnEntryNew();
+    EXPECT_EQ(book.Names(), (std::vector<std::string>{"N1", "N2", "Neu"}));
+
+    // No editor for the new entry: it is taken out again, with the beep.
+    dialogs.answers = {{std::nullopt, ""}};
+    page.OnEntryNew();
+    EXPECT_EQ(book.list->GetCount(), 3u);
+    EXPECT_EQ(beeper.Count(), 1);
+}

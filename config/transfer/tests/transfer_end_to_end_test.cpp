@@ -10,14 +10,19 @@
 
 #include "config/app/app_transfer.h"
 #include "config/app/ck97n_app.h"
+#include "config/app/dau_run.h"
 #include "config/pin/pin_dialogs.h"
 #include "config/tests/app_fixture.h"
 #include "config/transfer/dlg_trans.h"
 #include "config/transfer/transfer_runtime.h"
 #include "config/transfer/transfer_texts.h"
 #include "data/records/global.h"
+#include "data/records/end_points.h"
+#include "data/records/ports.h"
 #include "link/linkdrv/tests/child_process.h"
 #include "link/linkdrv/tests/simulated_line.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
 #include "platform/qt/qt_loop_host.h"
 #include "protocol/svc/layer_svcx.h"
 #include "sim/isdn/testing/capi_test_peer.h"
@@ -31,6 +36,8 @@
 #include <QApplication>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -301,6 +308,8 @@ protected:
         control->SetPabxSide(&pabx.side);
     }
     void TearDown() override {
+        if (app)
+            app->m_pLayerSvc = nullptr;
         TransferEndToEnd::TearDown();
         service.reset();
         frame.reset();
@@ -326,7 +335,7 @@ protected:
             });
         service = std::make_unique<protocol::CLayerPP_SvcX>(runtime->Registry(), frame->handle(), &message, false, 0,
                                                             nullptr, ::svc::SvcLibrary::PathLoader(SIM_SVCCLIENT_LIBRARY));
-        transfer->serviceLayer = service.get();
+        app->m_pLayerSvc = service.get();
     }
 };
 
@@ -345,3 +354,62 @@ TEST_F(TransferOverTheServiceLibrary, ReadsAndSendsTheConfiguration) {
 }
 
 } // namespace
+
+// The unattended run over the link: the description beside the program is imported and sent,
+// "Tkkonfig.def" keeps what was sent, and win.ini tells how it went.
+class UnattendedRun : public TransferEndToEnd {
+protected:
+    std::string WinIni(const char *key) {
+        return platform::profileString(WinIniPath(), "Tk-Anlage", key, "<none>");
+    }
+    static void WriteFile(const std::filesystem::path &path, const std::string &text) {
+        platform::ensureFolder(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+};
+
+TEST_F(UnattendedRun, SendsTheDescriptionAndMarksWinIni) {
+    StartLine();
+    Make(Edition::Cfg);
+    WriteFile(platform::dataFolder() / "Tkkonfig.ini",
+              "[Tk-Anlage]\r\nCentralOffice = PTMP\r\nMSN1=4711\r\nanalog1=1\r\nAnalogType1=Fax\r\n");
+    int hidden = 0, destroyed = 0;
+    bool sendsTheImport = false;
+    runner.onStart = [&](config::transfer::CDlg_Trans &) {
+        const auto *ep = dynamic_cast<CData_EndPointExtS0 *>(app->DataTrans().GetData(0x0E000300));
+        sendsTheImport = ep && ep->sMsnExt == "4711" && app->DataTrans() == app->DataSaved();
+    };
+    EXPECT_EQ(DoDau(*app, *transfer, {[&] { ++hidden; }, [&] { ++destroyed; }}), 1);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(runner.ran, (std::vector<std::string>{"CDlg_PinEnter", "CDlg_Trans"})) << "the send's access check";
+    EXPECT_EQ(app->Settings().m_iMedia, 0);
+
+    EXPECT_TRUE(sendsTheImport) << "the send carries the imported description";
+    const std::vector<std::string> frames = SimFrames();
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const std::string &f) { return f.rfind("1d", 0) == 0; }))
+        << "the configuration was written to the PABX";
+
+    EXPECT_EQ(WinIni("Configuration"), "1");
+    for (const char *key : {"Program", "Version", "Mode", "Medium", "Job", "Source"})
+        EXPECT_EQ(WinIni(key).size(), 2u) << key;
+    EXPECT_EQ(WinIni("Error"), "<none>");
+
+    CData_All written;
+    CData::SetFileName((platform::dataFolder() / "Tkkonfig.def").string());
+    EXPECT_EQ(written.MoveFile(0, 0), CData_All::FileResult::Done) << "Tkkonfig.def holds a whole configuration";
+}
+
+TEST_F(UnattendedRun, WithoutADescriptionNothingIsSentAndWinIniSaysSo) {
+    StartLine();
+    Make(Edition::Cfg);
+    const std::filesystem::path previous = platform::dataFolder() / "Tkkonfig.def";
+    WriteFile(previous, "an earlier run's copy");
+    EXPECT_EQ(DoDau(*app, *transfer, {}), 1);
+    EXPECT_TRUE(runner.ran.empty()) << "no PIN asked, no transfer started";
+    EXPECT_TRUE(SimFrames().empty());
+    EXPECT_EQ(WinIni("Configuration"), "0");
+    EXPECT_EQ(WinIni("Error"), "Tkkonfig.ini");
+    std::ifstream in(previous, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier run's copy");
+}

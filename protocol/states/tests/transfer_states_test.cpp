@@ -1,75 +1,14 @@
-// The job states on the transfer layer over a scripted PABX, on a manual clock. The PABX
-// answers every frame with one reply (by default the frame itself, which the records mostly
-// refuse to parse: the chains, frame counts and progress do not depend on what they hold).
+// The job chains, frame counts and progress of every job against the scripted PABX.
 
-#include "protocol/states/transfer_state_machine.h"
+#include "transfer_jobs_fixture.h"
 
-#include "data/all/cdata_all.h"
-#include "data/edition_context.h"
 #include "data/records/global.h"
-#include "protocol/clock_timer_host.h"
-#include "protocol/layer_data.h"
-#include "layer_fixtures.h"
+#include "sim/pabx/golden_blocks.h"
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
+#include <cstring>
 
 namespace protocol::testing {
 namespace {
-
-class TransferJobs : public ::testing::Test {
-protected:
-    void SetUp() override { registry.SetTimerHost(&host); }
-
-    void Start(std::uint32_t job)
-    {
-        data = std::make_unique<CLayerPP_Data>(registry, &all, job, edition, &states);
-        bottom.LinkUp(data.get(), 0);
-        ASSERT_EQ(data->Open(), 1);
-        bottom.Connect();
-    }
-
-    // Answers frames until the job stops or `silentAfter` frames were answered.
-    void Serve(std::size_t silentAfter = SIZE_MAX)
-    {
-        std::size_t answered = 0;
-        while (answered < bottom.written.size() && answered < silentAfter && data->GetState() == 0x301) {
-            const Bytes &frame = bottom.written[answered++];
-            bottom.Deliver(answer ? answer(frame) : frame);
-        }
-    }
-
-    std::size_t Count(std::uint8_t command) const
-    {
-        std::size_t n = 0;
-        for (const Bytes &f : bottom.written)
-            n += !f.empty() && f[0] == command;
-        return n;
-    }
-
-    std::vector<std::string> StateLines() const
-    {
-        std::vector<std::string> out;
-        for (const std::string &l : trace.lines)
-            if (l.rfind("CLayerPP_Data: State_", 0) == 0 && l != "CLayerPP_Data: State_Idle()")
-                out.push_back(l.substr(15));
-        return out;
-    }
-
-    platform::ManualClock clock;
-    RecordingTrace trace;
-    LayerRegistry registry{clock, trace};
-    ClockTimerHost host{clock, [this](unsigned id) { registry.TimerProc(id); }};
-    EditionContext edition;
-    ScopedEditionContext current{edition};
-    CData_All all;
-    TransferStateMachine states;
-    ScriptedBottom bottom{registry};
-    std::unique_ptr<CLayerPP_Data> data;
-    std::function<Bytes(const Bytes &)> answer;
-};
 
 TEST_F(TransferJobs, EveryJobRunsItsChainToEnd)
 {
@@ -91,21 +30,19 @@ TEST_F(TransferJobs, EveryJobRunsItsChainToEnd)
         {kJobSendDialName,
          {"State_Tx_DialName_Beg()", "State_Tx_DialName_Clr()", "State_Tx_DialName_Global()", "State_Tx_DialName()",
           "State_Tx_DialName_TransEnd()", "State_End()"}},
+        {kJobSendAws, {"State_Tx_Aws_Beg()", "State_Tx_Aws()", "State_End()"}},
         {kJobSendDisplay,
          {"State_Tx_Display_Clr()", "State_Tx_Display_Global()", "State_Tx_Display()", "State_Tx_Display_TransEnd()",
           "State_End()"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.job);
-        trace.lines.clear();
-        bottom.written.clear();
         Start(c.job);
         Serve();
         EXPECT_EQ(data->GetState(), 0x302u);
         const auto lines = StateLines();
         EXPECT_EQ(lines, c.states);
-        data->Close();
-        data.reset();
+        Finish();
     }
 }
 
@@ -149,6 +86,7 @@ TEST_F(TransferJobs, ASilentPabxEndsTheJobInErrAfterTheReplyTimeOut)
 
 TEST_F(TransferJobs, ADisconnectMidJobEndsInErr)
 {
+    sim::pabx::LoadGolden(pabx, sim::pabx::Firmware::V420, "7593");
     Start(kJobSendConfig);
     Serve(5);
     bottom.Disconnect();
@@ -157,7 +95,7 @@ TEST_F(TransferJobs, ADisconnectMidJobEndsInErr)
 
 TEST_F(TransferJobs, AWrongPinStopsTheSendBeforeAnyWrite)
 {
-    edition.props.m_fPinCheck = 1;
+    sim::pabx::LoadGolden(pabx, sim::pabx::Firmware::V420, "5678");
     all.Global().m_sPinEntered = "1234";
     Start(kJobSendConfig);
     Serve();
@@ -168,7 +106,7 @@ TEST_F(TransferJobs, AWrongPinStopsTheSendBeforeAnyWrite)
 
 TEST_F(TransferJobs, PinJobChainAndProgress)
 {
-    edition.props.m_fPinCheck = 0;
+    sim::pabx::LoadGolden(pabx, sim::pabx::Firmware::V420, "7593");
     Start(kJobPin);
     Serve();
     EXPECT_EQ(data->GetState(), 0x302u);
@@ -191,6 +129,50 @@ TEST_F(TransferJobs, AnEmptyPhonebookReadAsksTwiceAndEnds)
     Serve();
     EXPECT_EQ(data->GetState(), 0x302u);
     EXPECT_EQ(bottom.written.size(), 2u);
+}
+
+} // namespace
+} // namespace protocol::testing
+
+namespace protocol::testing {
+namespace {
+
+// The identity block's first text names the firmware; the number in its version token sets how
+// many global blocks travel. A model name in front of it holds a V of its own.
+TEST_F(TransferJobs, TheIdentityTextSetsTheFirmwareAndTheGlobalBlocks)
+{
+    struct Row {
+        const char *text;
+        const char *token;
+        int version;
+        std::size_t timerBlockRequests; // global blocks 7 and 8
+        std::size_t remoteBlockRequests; // global block 5
+    };
+    const Row rows[] = {
+        {"V4.20 A", "V4.20", 420, 2, 1},
+        {"V4.10", "V4.10", 410, 2, 1},
+        {"V4.09 B", "V4.09", 409, 0, 1},
+        {"V1.99", "V1.99", 199, 0, 0},
+        {"K53WV V4.20 A", "V4.20", 420, 2, 1},
+        {"K53V V3.90", "V3.90", 390, 0, 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        pabx = {};
+        Bytes identity = Hex("10 00 01");
+        identity.insert(identity.end(), row.text, row.text + std::strlen(row.text));
+        const Bytes rest = Hex("00 31 32 33 34 00 34 39 00 90");
+        identity.insert(identity.end(), rest.begin(), rest.end());
+        pabx.Put(Hex("10 00 01"), identity);
+        Start(kJobReadConfig);
+        Serve();
+        EXPECT_EQ(data->GetState(), 0x302u);
+        EXPECT_EQ(all.Global().sVers1, row.token);
+        EXPECT_EQ(edition.edition.m_iVersion, row.version);
+        EXPECT_EQ(CountStarting(0x1C, Hex("20 00 01")), row.timerBlockRequests);
+        EXPECT_EQ(CountStarting(0x1C, Hex("0F 00 01")), row.remoteBlockRequests);
+        Finish();
+    }
 }
 
 } // namespace

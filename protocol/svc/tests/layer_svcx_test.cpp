@@ -528,10 +528,16 @@ protected:
 
 TEST_F(SvcWholeJobs, ReadingAndSendingTheConfigurationGoAsOverOtherMedia)
 {
+    // A send asks for the access PIN first (global block 2 of the oldest firmware, which an
+    // echoed identity gives); it must come as a block, not as the request's echo.
+    const char *pinRequest = "1C 00 03 11 00 01";
+    const Bytes pinReply = Hex("1C 00 09 11 00 01 00 04 37 35 39 33");
+    pabx.On(pinRequest, pinReply);
+    const auto answer = [&](const Bytes &frame) { return frame == Hex(pinRequest) ? pinReply : frame; };
     for (const std::uint32_t job : {kJobReadConfig, kJobSendConfig}) {
         SCOPED_TRACE(job);
         pabx.frames.clear();
-        const Outcome reference = OverAScriptedBottom(job);
+        const Outcome reference = OverAScriptedBottom(job, answer);
         const Outcome library = OverTheLibrary(job);
         EXPECT_EQ(reference.state, 0x302u) << "the job came to its end";
         EXPECT_EQ(library.state, reference.state);

@@ -1,0 +1,348 @@
+#include "config/editors/control_form.h"
+
+#include <cstdlib>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "config/controls/filtered_edit.h"
+#include "config/controls/spin_num.h"
+#include "config/editors/page_state.h"
+#include "ui/pabx_text.h"
+
+namespace editors {
+
+namespace {
+bool IsField(ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Text:
+    case ControlKind::Name:
+    case ControlKind::Number:
+    case ControlKind::Spin:
+    case ControlKind::DropDown:
+    case ControlKind::List:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Where the controls go: the page itself or the group box being filled.
+struct Container {
+    QWidget *widget = nullptr;
+    QFormLayout *form = nullptr;
+};
+} // namespace
+
+ControlForm::ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const ControlSpec> specs)
+    : m_owner(owner), m_specs(specs.begin(), specs.end())
+{
+    auto *columns = new QHBoxLayout;
+    layout.addLayout(columns);
+    Container page{&owner, new QFormLayout};
+    columns->addLayout(page.form);
+    Container current = page;
+    QLabel *pendingLabel = nullptr; // a Label waiting for its field
+    auto flushLabel = [&] {
+        if (pendingLabel)
+            current.form->addRow(pendingLabel);
+        pendingLabel = nullptr;
+    };
+    for (const ControlSpec &spec : m_specs) {
+        const bool labelledField = pendingLabel && IsField(spec.kind) && spec.text[0] == '\0';
+        if (!labelledField)
+            flushLabel();
+        if (spec.kind == ControlKind::EndGroup) {
+            current = page;
+            continue;
+        }
+        if (spec.kind == ControlKind::Column) {
+            page.form = new QFormLayout;
+            columns->addLayout(page.form);
+            current = page;
+            continue;
+        }
+        if (spec.kind == ControlKind::Label) {
+            pendingLabel = new QLabel(QString::fromUtf8(spec.text), current.widget);
+            m_controls[spec.id] = pendingLabel;
+            continue;
+        }
+        if (spec.kind == ControlKind::Group) {
+            auto *box = new QGroupBox(QString::fromUtf8(spec.text), &owner);
+            auto *form = new QFormLayout(box);
+            page.form->addRow(box);
+            m_controls[spec.id] = box;
+            current = Container{box, form};
+            continue;
+        }
+        QWidget *control = MakeControl(*current.widget, spec);
+        m_controls[spec.id] = control;
+        if (labelledField) {
+            pendingLabel->setBuddy(control);
+            current.form->addRow(pendingLabel, control);
+            pendingLabel = nullptr;
+        } else if (IsField(spec.kind) && spec.text[0] != '\0') {
+            auto *label = new QLabel(QString::fromUtf8(spec.text), current.widget);
+            label->setBuddy(control);
+            m_labels[spec.id] = label;
+            current.form->addRow(label, control);
+        } else {
+            current.form->addRow(control);
+        }
+    }
+    flushLabel();
+}
+
+QWidget *ControlForm::MakeControl(QWidget &parent, const ControlSpec &spec)
+{
+    const QString text = QString::fromUtf8(spec.text);
+    switch (spec.kind) {
+    case ControlKind::Text: {
+        auto *edit = new QLineEdit(&parent);
+        if (spec.limit > 0)
+            edit->setMaxLength(spec.limit);
+        return edit;
+    }
+    case ControlKind::Name:
+    case ControlKind::Number: {
+        FilteredEdit *edit = spec.kind == ControlKind::Name ? static_cast<FilteredEdit *>(new CEdit_Name(&parent))
+                                                            : new CEdit_Num(&parent);
+        if (spec.limit > 0)
+            edit->setMaxLength(spec.limit);
+        return edit;
+    }
+    case ControlKind::Spin: {
+        auto *spin = new CSpinButtonCtrl_Num(&parent);
+        spin->SetRangeDigits(spec.minimum, spec.limit, spec.digits);
+        return spin;
+    }
+    case ControlKind::Check:
+        return new QCheckBox(text, &parent);
+    case ControlKind::Radio:
+        return new QRadioButton(text, &parent);
+    case ControlKind::DropDown:
+        return new QComboBox(&parent);
+    case ControlKind::List:
+        return new QListWidget(&parent);
+    case ControlKind::Button:
+        return new QPushButton(text, &parent);
+    case ControlKind::Static:
+    case ControlKind::Label:
+    case ControlKind::Column:
+    case ControlKind::Group:
+    case ControlKind::EndGroup:
+        break;
+    }
+    return new QLabel(text, &parent);
+}
+
+QWidget *ControlForm::Control(int id) const
+{
+    const auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+QComboBox *ControlForm::Combo(int id) const
+{
+    return ControlAs<QComboBox>(id);
+}
+
+std::string ControlForm::Caption(int id) const
+{
+    const ControlSpec *spec = Spec(id);
+    return spec ? spec->text : std::string{};
+}
+
+std::vector<int> ControlForm::Ids() const
+{
+    std::vector<int> ids;
+    for (const ControlSpec &spec : m_specs)
+        if (spec.kind != ControlKind::EndGroup && spec.kind != ControlKind::Column)
+            ids.push_back(spec.id);
+    return ids;
+}
+
+const ControlSpec *ControlForm::Spec(int id) const
+{
+    for (const ControlSpec &spec : m_specs)
+        if (spec.id == id && spec.kind != ControlKind::EndGroup && spec.kind != ControlKind::Column)
+            return &spec;
+    return nullptr;
+}
+
+void ControlForm::BindText(int id, std::string &value)
+{
+    QWidget *control = Control(id);
+    if (auto *filtered = dynamic_cast<FilteredEdit *>(control)) {
+        m_bindings.push_back({id, [filtered, &value] { filtered->SetPabxText(value); },
+                              [filtered, &value] { value = filtered->PabxText(); }});
+    } else if (auto *edit = dynamic_cast<QLineEdit *>(control)) {
+        m_bindings.push_back({id, [edit, &value] { edit->setText(ui::QtText(value)); },
+                              [edit, &value] { value = ui::PabxBytes(edit->text()); }});
+    } else if (auto *combo = dynamic_cast<QComboBox *>(control)) {
+        m_bindings.push_back({id, [combo, &value] { combo->setCurrentIndex(combo->findText(ui::QtText(value))); },
+                              [combo, &value] { value = ui::PabxBytes(combo->currentText()); }});
+    } else if (auto *spin = dynamic_cast<CSpinButtonCtrl_Num *>(control)) {
+        m_bindings.push_back({id, [spin, &value] { spin->ShowValue(std::atoi(value.c_str())); },
+                              [spin, &value] { value = std::to_string(spin->value()); }});
+    } else if (auto *label = dynamic_cast<QLabel *>(control)) {
+        m_bindings.push_back({id, [label, &value] { label->setText(ui::QtText(value)); }, [] {}});
+    }
+}
+
+void ControlForm::BindInt(int id, int &value)
+{
+    QWidget *control = Control(id);
+    if (auto *check = dynamic_cast<QCheckBox *>(control)) {
+        m_bindings.push_back({id, [check, &value] { check->setChecked(value != 0); },
+                              [check, &value] { value = check->isChecked() ? 1 : 0; }});
+    } else if (auto *combo = dynamic_cast<QComboBox *>(control)) {
+        m_bindings.push_back({id, [combo, &value] { combo->setCurrentIndex(value); },
+                              [combo, &value] { value = combo->currentIndex(); }});
+    } else if (auto *list = dynamic_cast<QListWidget *>(control)) {
+        m_bindings.push_back({id, [list, &value] { list->setCurrentRow(value); },
+                              [list, &value] { value = list->currentRow(); }});
+    } else if (auto *spin = dynamic_cast<CSpinButtonCtrl_Num *>(control)) {
+        m_bindings.push_back({id, [spin, &value] { spin->ShowValue(value); }, [spin, &value] { value = spin->value(); }});
+    }
+}
+
+void ControlForm::BindRadios(std::vector<int> ids, int &index)
+{
+    std::vector<QRadioButton *> radios;
+    auto *group = new QButtonGroup(&m_owner);
+    for (int id : ids)
+        if (auto *radio = ControlAs<QRadioButton>(id)) {
+            radios.push_back(radio);
+            group->addButton(radio);
+        }
+    m_bindings.push_back({ids.empty() ? 0 : ids.front(), [radios, &index] {
+                              for (std::size_t i = 0; i < radios.size(); ++i) {
+                                  QButtonGroup *group = radios[i]->group();
+                                  // An exclusive group cannot clear its last radio.
+                                  if (group)
+                                      group->setExclusive(false);
+                                  radios[i]->setChecked(static_cast<int>(i) == index);
+                                  if (group)
+                                      group->setExclusive(true);
+                              }
+                          },
+                          [radios, &index] {
+                              index = -1;
+                              for (std::size_t i = 0; i < radios.size(); ++i)
+                                  if (radios[i]->isChecked())
+                                      index = static_cast<int>(i);
+                          }});
+}
+
+void ControlForm::SetItems(int id, const std::vector<std::string> &items)
+{
+    std::vector<QString> texts;
+    for (const std::string &item : items)
+        texts.push_back(ui::QtText(item));
+    FillItems(id, texts);
+}
+
+void ControlForm::SetCaptionItems(int id, const std::vector<std::string> &items)
+{
+    std::vector<QString> texts;
+    for (const std::string &item : items)
+        texts.push_back(QString::fromStdString(item));
+    FillItems(id, texts);
+}
+
+void ControlForm::FillItems(int id, const std::vector<QString> &items)
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    QWidget *control = Control(id);
+    if (auto *combo = dynamic_cast<QComboBox *>(control)) {
+        combo->clear();
+        for (const QString &item : items)
+            combo->addItem(item);
+    } else if (auto *list = dynamic_cast<QListWidget *>(control)) {
+        list->clear();
+        for (const QString &item : items)
+            list->addItem(item);
+    }
+    m_loading = wasLoading;
+}
+
+void ControlForm::Load()
+{
+    m_loading = true;
+    for (const Binding &binding : m_bindings)
+        binding.load();
+    m_loading = false;
+}
+
+void ControlForm::LoadOne(int id)
+{
+    m_loading = true;
+    for (const Binding &binding : m_bindings)
+        if (binding.id == id)
+            binding.load();
+    m_loading = false;
+}
+
+void ControlForm::Store()
+{
+    for (const Binding &binding : m_bindings)
+        binding.store();
+}
+
+void ControlForm::Apply(const PageState &state)
+{
+    for (const auto &[id, control] : m_controls) {
+        control->setVisible(state.IsVisible(id));
+        control->setEnabled(state.IsEnabled(id));
+        if (const auto label = m_labels.find(id); label != m_labels.end()) {
+            label->second->setVisible(state.IsVisible(id));
+            label->second->setEnabled(state.IsEnabled(id));
+        }
+    }
+}
+
+void ControlForm::OnClicked(int id, std::function<void()> handler)
+{
+    if (auto *button = ControlAs<QAbstractButton>(id))
+        QObject::connect(button, &QAbstractButton::clicked, &m_owner, [this, handler] {
+            if (!m_loading)
+                handler();
+        });
+}
+
+void ControlForm::OnChanged(int id, std::function<void()> handler)
+{
+    auto guarded = [this, handler] {
+        if (!m_loading)
+            handler();
+    };
+    QWidget *control = Control(id);
+    if (auto *edit = dynamic_cast<QLineEdit *>(control))
+        QObject::connect(edit, &QLineEdit::textEdited, &m_owner, guarded);
+    else if (auto *combo = dynamic_cast<QComboBox *>(control))
+        QObject::connect(combo, &QComboBox::activated, &m_owner, guarded);
+    else if (auto *list = dynamic_cast<QListWidget *>(control))
+        QObject::connect(list, &QListWidget::currentRowChanged, &m_owner, guarded);
+    else if (auto *spin = dynamic_cast<CSpinButtonCtrl_Num *>(control))
+        QObject::connect(spin, &QSpinBox::valueChanged, &m_owner, guarded);
+}
+
+void ControlForm::Focus(int id)
+{
+    if (QWidget *control = Control(id))
+        control->setFocus();
+}
+
+} // namespace editors

@@ -1,0 +1,110 @@
+#pragma once
+// The widget side of every editor page and dialog: it makes the controls of a table,
+// lays them out, copies values between them and the logic object's members, and copies
+// the logic's show and enable flags onto them. Editors then hold no widget code of
+// their own beyond their control table and a few bindings.
+
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+class QBoxLayout;
+class QFormLayout;
+class QWidget;
+class QComboBox;
+
+namespace editors {
+
+class PageState;
+
+enum class ControlKind {
+    Text,     // a plain edit field
+    Name,     // an edit that takes the PABX's name characters (CEdit_Name)
+    Number,   // an edit that takes digits only (CEdit_Num)
+    Spin,     // an integer edit with spin buttons (CSpinButtonCtrl_Num), range minimum..limit
+    Check,
+    Radio,    // BindRadios makes the radios of one member a group
+    DropDown, // a combo box the user picks from
+    List,     // a list box (one row picked)
+    Button,
+    Static,   // a text of its own
+    Label,    // a text of its own that labels the field after it (one without a text of
+              // its own), on that field's row; its id is its own for rules and texts
+    Group,    // a titled box: the controls up to the next Group or EndGroup go into it
+    EndGroup,
+    Column,   // the controls after it stand in a new column beside those before (ends a group)
+};
+
+struct ControlSpec {
+    int id = 0;
+    ControlKind kind = ControlKind::Static;
+    const char *text = ""; // UTF-8: the label beside a field, or the control's own caption
+    int limit = 0;         // most characters of an edit; the maximum of a spin field
+    int minimum = 0;       // the minimum of a spin field
+    int digits = 1;        // the digits a spin field shows, with leading zeros
+};
+
+class ControlForm {
+public:
+    // Makes the controls of `specs` on `owner` and lays them out in `layout`.
+    ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const ControlSpec> specs);
+
+    QWidget *Control(int id) const;
+    template <class Widget>
+    Widget *ControlAs(int id) const { return dynamic_cast<Widget *>(Control(id)); }
+    QComboBox *Combo(int id) const;
+    // The caption text of the control (its label for fields), UTF-8.
+    std::string Caption(int id) const;
+    std::vector<int> Ids() const;
+    const ControlSpec *Spec(int id) const;
+
+    // Members the data exchange moves. Texts are PABX (Windows-1252) bytes; an int is
+    // a check's 0/1, a combo's or list's row (-1 for none) or a spin field's value.
+    void BindText(int id, std::string &value);
+    void BindInt(int id, int &value);
+    // The index in `ids` of the radio that is on; -1 for none.
+    void BindRadios(std::vector<int> ids, int &index);
+
+    // The rows of a combo or list, as PABX bytes.
+    void SetItems(int id, const std::vector<std::string> &items);
+    // The same from texts of the program's own (UTF-8).
+    void SetCaptionItems(int id, const std::vector<std::string> &items);
+
+    // Members to controls, and back.
+    void Load();
+    // Only the member(s) bound to one control, so a rule's result reaches its control
+    // without rewriting the field the user is typing in.
+    void LoadOne(int id);
+    void Store();
+    // Shows, hides, enables and disables every control (and its label) as `state` says.
+    void Apply(const PageState &state);
+
+    // A click on a button, check or radio; a change the user makes in an edit, combo,
+    // list or spin field. Not called while Load() fills the controls.
+    void OnClicked(int id, std::function<void()> handler);
+    void OnChanged(int id, std::function<void()> handler);
+
+    void Focus(int id);
+
+private:
+    struct Binding {
+        int id;
+        std::function<void()> load;
+        std::function<void()> store;
+    };
+    QWidget *MakeControl(QWidget &parent, const ControlSpec &spec);
+    void FillItems(int id, const std::vector<QString> &items);
+
+    QWidget &m_owner;
+    std::vector<ControlSpec> m_specs;
+    std::map<int, QWidget *> m_controls;
+    std::map<int, QWidget *> m_labels;
+    std::vector<Binding> m_bindings;
+    bool m_loading = false;
+};
+
+} // namespace editors

@@ -1,0 +1,4 @@
+#pragma once
+// Makes the list pages known to the editor factory.
+
+void RegisterListPages();

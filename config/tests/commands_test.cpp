@@ -1,0 +1,177 @@
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <set>
+
+#include "config/frame/commands.h"
+#include "config/frame/main_frame.h"
+#include "config/tests/app_fixture.h"
+#include "ui/file_chooser.h"
+#include "ui/prompter.h"
+#include "ui/tests/qt_app.h"
+
+namespace {
+
+using namespace command;
+
+EditionSettings EditionOf(Edition edition) {
+    EditionSettings e;
+    e.m_fEditionCfg = edition == Edition::Cfg;
+    e.m_fEditionDialInd = edition == Edition::DialInd;
+    e.m_fEditionAws = edition == Edition::Aws;
+    e.m_fEditionLcr = edition == Edition::Lcr;
+    e.m_fEditionDialName = edition == Edition::DialName;
+    return e;
+}
+
+std::set<int> Reachable(const Layout &layout) {
+    std::set<int> ids(layout.toolbar.begin(), layout.toolbar.end());
+    for (const Menu &menu : layout.menus)
+        ids.insert(menu.entries.begin(), menu.entries.end());
+    ids.erase(0);
+    return ids;
+}
+
+TEST(CommandTable, EveryEditionReachesTheCommandsItOwnsAndOnlyKnownOnes) {
+    for (Edition edition : {Edition::Cfg, Edition::DialInd, Edition::Aws, Edition::Lcr, Edition::DialName}) {
+        EditionSettings e = EditionOf(edition);
+        std::set<int> reachable = Reachable(LayoutFor(e));
+        for (int id : reachable)
+            EXPECT_NE(Find(id), nullptr) << id;
+        for (int id : OwnedCommands(e)) {
+            EXPECT_NE(Find(id), nullptr) << id;
+            EXPECT_TRUE(reachable.count(id)) << "edition " << static_cast<int>(edition) << " command " << id;
+        }
+    }
+    // The call-by-call edition has the three menus of its resources and its two
+    // transfers on the toolbar.
+    Layout lcr = LayoutFor(EditionOf(Edition::Lcr));
+    ASSERT_EQ(lcr.menus.size(), 3u);
+    EXPECT_EQ(lcr.menus[0].title, "&Datei");
+    EXPECT_EQ(lcr.menus[1].title, "&Ansicht");
+    EXPECT_EQ(lcr.menus[2].title, "&?");
+    EXPECT_EQ(lcr.toolbar, (std::vector<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_FILE_RX_LCR,
+                                             ID_FILE_TX_LCR, 0, ID_APP_ABOUT}));
+    // The phone book's second menu holds the display-text import.
+    Layout book = LayoutFor(EditionOf(Edition::DialName));
+    const std::vector<int> &second = book.menus[1].entries;
+    EXPECT_NE(std::find(second.begin(), second.end(), ID_FILE_IMPORT_DISPLAY), second.end());
+    EXPECT_EQ(Shortcut(ID_FILE_NEW), "Ctrl+N");
+    EXPECT_EQ(Shortcut(ID_PREV_PANE), "Shift+F6");
+}
+
+TEST(CommandTable, EnableRules) {
+    State none;
+    State hooked;
+    hooked.hooked = true;
+    State book;
+    book.phoneBookShown = true;
+    book.phoneBookEmpty = false;
+    State emptyBook;
+    emptyBook.phoneBookShown = true;
+    State fullBook = book;
+    fullBook.phoneBookFull = true;
+    State connected;
+    connected.svcOpenAtStart = true;
+    connected.svcConnected = true;
+    State connectedWithoutOpenAtStart = connected;
+    connectedWithoutOpenAtStart.svcOpenAtStart = false;
+    struct {
+        int id;
+        const State &state;
+        bool enabled;
+    } cases[] = {
+        {ID_FILE_RX_CFG, none, false},       {ID_FILE_RX_CFG, hooked, true},
+        {ID_FILE_TX_DIALNAME, none, false},  {ID_FILE_TX_DISPLAY, hooked, true},
+        {ID_FILE_IMPORT_DIALNAME, none, false},
+        {ID_FILE_EXPORT_DIALNAME, none, true}, {ID_CLR_MSN_INT, none, true},
+        {ID_ENTRY_NEW, none, false},         {ID_ENTRY_NEW, emptyBook, true},
+        {ID_ENTRY_NEW, fullBook, false},     {ID_ENTRY_EDIT, emptyBook, false},
+        {ID_ENTRY_EDIT, book, true},         {ID_ENTRY_DELETE, fullBook, true},
+        {ID_ENTRY_FIND, emptyBook, false},   {ID_NUMBER_PREFIX, book, true},
+        {ID_AREA_CODE, emptyBook, true},     {ID_AREA_CODE, none, false},
+        {ID_SVC_DISCONNECT, none, false},    {ID_SVC_DISCONNECT, connected, true},
+        {ID_SVC_DISCONNECT, connectedWithoutOpenAtStart, false},
+        {12345, hooked, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Enabled(c.id, c.state), c.enabled) << c.id;
+}
+
+class FrameCommands : public ::testing::Test {
+protected:
+    void SetUp() override { TestApp(); }
+    std::unique_ptr<CMainFrame> Frame(CK97nApp &app) { return std::make_unique<CMainFrame>(app, prompter, chooser); }
+    static bool InMenus(CMainFrame &frame, int id) {
+        for (QMenu *menu : frame.menuBar()->findChildren<QMenu *>())
+            if (menu->actions().contains(frame.Action(id)))
+                return true;
+        return false;
+    }
+    ui::ScriptedPrompter prompter;
+    ui::ScriptedFileChooser chooser;
+};
+
+TEST_F(FrameCommands, EveryOwnedCommandHasAnActionThatFollowsItsRule) {
+    for (Edition edition : {Edition::Cfg, Edition::DialInd, Edition::Aws, Edition::Lcr, Edition::DialName}) {
+        auto app = MakeApp(edition);
+        auto frame = Frame(*app);
+        frame->OnFileNew();
+        for (int id : OwnedCommands(app->Edition())) {
+            if (id == ID_FILE_MRU_FILE1)
+                continue;
+            ASSERT_NE(frame->Action(id), nullptr) << id;
+            EXPECT_EQ(frame->Action(id)->isEnabled(), Enabled(id, frame->CommandState(id))) << id;
+        }
+    }
+}
+
+TEST_F(FrameCommands, TransferCommandsWaitForTheirHook) {
+    auto app = MakeApp(Edition::Cfg);
+    auto frame = Frame(*app);
+    EXPECT_FALSE(frame->Action(ID_FILE_RX_CFG)->isEnabled());
+    int runs = 0;
+    frame->SetCommandHook(ID_FILE_RX_CFG, [&] { ++runs; });
+    EXPECT_TRUE(frame->Action(ID_FILE_RX_CFG)->isEnabled());
+    frame->Action(ID_FILE_RX_CFG)->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(frame->ToolBar()->actions().contains(frame->Action(ID_FILE_RX_CFG)));
+    frame->SetCommandHook(ID_FILE_RX_CFG, {});
+    frame->OnCommand(ID_FILE_RX_CFG);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(FrameCommands, DisplayImportOnlyWithTheAccessCodeInThePhoneBookEdition) {
+    auto locked = MakeApp(Edition::DialName);
+    locked->Settings().m_iDispImp = 0;
+    EXPECT_FALSE(InMenus(*Frame(*locked), ID_FILE_IMPORT_DISPLAY));
+    auto unlocked = MakeApp(Edition::DialName);
+    unlocked->Settings().m_iDispImp = CK97nApp::kDefaultAccessCode;
+    EXPECT_TRUE(InMenus(*Frame(*unlocked), ID_FILE_IMPORT_DISPLAY));
+    // The command itself stays.
+    EXPECT_NE(Frame(*locked)->Action(ID_FILE_IMPORT_DISPLAY), nullptr);
+}
+
+TEST_F(FrameCommands, DocumentStringOfEachEdition) {
+    struct {
+        Edition edition;
+        const char *title;
+        const char *filter;
+    } cases[] = {
+        {Edition::Cfg, "Neu", "Konfiguration (*.tkk)"},
+        {Edition::Lcr, "Neu", "Konfiguration (*.lcr)"},
+        {Edition::DialName, "Neu", "Telefonbuch (*.tbu)"},
+        {Edition::DialInd, "Neu", "Kurzwahl (*.kwl)"},
+        {Edition::Aws, "Neu", "Rufnummern (*.rwl)"},
+    };
+    for (const auto &c : cases) {
+        auto app = MakeApp(c.edition);
+        EXPECT_EQ(app->GetDocTypeName(), c.title);
+        EXPECT_NE(app->Texts().text(120).find(c.filter), std::string::npos) << c.filter;
+    }
+}
+
+} // namespace
