@@ -5,7 +5,9 @@
 // acknowledgement held back until a timer) shows as a ratio well above the target.
 // PABX_BENCH_FULL=1 runs 200 blocks instead of 20.
 
+#include "bench/bench_sandbox.h"
 #include "link/linkdrv/tests/child_process.h"
+#include "link/linkdrv/tests/simulated_line.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +20,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using linkdrv::testing::ChildProcess;
 
 constexpr int kBlockBytes = 249;
@@ -26,31 +27,9 @@ constexpr int kFrameOverhead = 10; // 16 16 ctrl addr len len chk chk ... chk ch
 constexpr double kLineRate = 38400.0;
 constexpr double kTargetRatio = 1.5;
 
-std::string binFolder()
-{
-    const std::string tests = linkdrv::testing::testsFolder(); // the bench's own folder
-    return tests.substr(0, tests.rfind('/')) + "/bin";
-}
-
-// A private world for the processes, as the tests have: runtime and machine folders.
-struct Sandbox {
-    Sandbox()
-    {
-        char pattern[] = "/tmp/pabx-linkbench.XXXXXX";
-        root = ::mkdtemp(pattern) ? pattern : "";
-        fs::create_directories(root + "/runtime");
-        fs::permissions(root + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
-        fs::create_directories(root + "/machine");
-        ::setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
-        ::setenv("PABX_MACHINE_DIR", (root + "/machine").c_str(), 1);
-    }
-    ~Sandbox()
-    {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    std::string root;
-};
+using bench::Sandbox;
+using linkdrv::testing::programFolder;
+using linkdrv::testing::startSimulatedLine;
 
 std::string answerTo(ChildProcess &client, const std::string &command)
 {
@@ -66,16 +45,13 @@ void BM_LinkChainEcho(benchmark::State &state)
 {
     const int blocks = std::getenv("PABX_BENCH_FULL") ? 200 : 20;
     Sandbox sandbox;
-    ChildProcess sim(binFolder() + "/pabxsim", {"line", "--pace", "--answer", "CTI 38400"});
-    const std::string banner = sim.readLine();
-    const std::string prefix = "pabxsim line on ";
-    if (banner.rfind(prefix, 0) != 0) {
+    std::unique_ptr<ChildProcess> sim;
+    if (startSimulatedLine(sim, {"line", "--pace", "--answer", "CTI 38400"}, nullptr).empty()) {
         state.SkipWithError("pabxsim did not start");
         return;
     }
-    std::ofstream(sandbox.root + "/machine/serialports.ini") << "[Ports]\nCOM2=" << banner.substr(prefix.size()) << "\n";
 
-    ChildProcess client(binFolder() + "/linkdrv_test_client", {});
+    ChildProcess client(programFolder() + "/linkdrv_test_client", {});
     client.readLine();
     if (answerTo(client, "open 40") != "open 1" || answerTo(client, "enable 40") != "enable ok" ||
         !client.waitFor("event 40 e00")) {

@@ -11,10 +11,12 @@
 #include "config/app/page_transfer_commands.h"
 #include "config/app/transfer_wiring.h"
 #include "config/app/pabxcfg_strings.h"
+#include "config/dialogs/register_dialogs.h"
 #include "config/frame/main_frame.h"
 #include "config/editors/global_page_widgets.h"
 #include "config/lists/register_lists.h"
 #include "config/pin/pin_dialogs.h"
+#include "config/ports/port_dialogs.h"
 #include "config/subscriber/int_tln_sheet.h"
 #include "config/transfer/transfer_runtime.h"
 #include "data/edition_strings.h"
@@ -44,6 +46,8 @@ int main(int argc, char *argv[]) {
     PageTransferCommands pageCommands(transfer);
 
     RegisterPinDialogs();
+    RegisterConfigDialogs();
+    editors::RegisterPortDialogs();
     RegisterSubscriberSheet();
     editors::RegisterGlobalPages({&app.Settings(), &pageCommands, [&app] { return app.m_fSvcPresent; }});
     RegisterListPages();

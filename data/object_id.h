@@ -78,5 +78,11 @@ constexpr std::uint32_t MakeEntry(int type, int n)
 }
 // The id that names the list of all objects of a type.
 constexpr std::uint32_t ListOf(int type) { return Make(type) | kListBit; }
+// The call-forwarding order of an external S0 number (type 14): the number's module,
+// port and index under the call-forwarding type.
+constexpr std::uint32_t AwsOf(std::uint32_t externalNumberId)
+{
+    return Make(ObjType::Aws, IndexA(externalNumberId), IndexB(externalNumberId), IndexC(externalNumberId));
+}
 
 } // namespace ObjectId

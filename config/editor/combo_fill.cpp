@@ -198,7 +198,8 @@ ComboContent ComboFillTeam(CData_All &data, const std::string &current) {
 ComboContent ComboFillTfeList(CData_All &data) {
     ComboContent content;
     content.entries.push_back({QString(), -1});
-    ForEachRecord<CData_TlnLst>(data.Teams(), [&](CData_TlnLst &r) {
+    // The door-intercom bell lists live in the signal list, beside the contacts.
+    ForEachRecord<CData_TlnLst>(data.Signals(), [&](CData_TlnLst &r) {
         std::uint32_t id = r.GetId();
         if (TypeOf(id) != 17 || (id & 0xFF) != 0)
             return;

@@ -13,6 +13,7 @@
 #include "config/editor/object_editor_factory.h"
 #include "data/all/cdata_all.h"
 #include "data/edition_context.h"
+#include "data/object_id.h"
 #include "ui/beeper.h"
 #include "ui/dialog_runner.h"
 #include "ui/pabx_text.h"
@@ -121,13 +122,24 @@ void CDlgP_LstData::ShowStatus() {
     m_wndList->setFocus();
 }
 
+namespace {
+// The call-forwarding edition edits an external number's call forwarding, not its
+// assignment.
+std::uint32_t EditorIdOfRow(std::uint32_t id) {
+    const EditionSettings &e = EditionContext::Current().edition;
+    if (e.m_fEditionAws && !e.m_fEditionCfg && ObjectId::TypeOf(id) == ObjType::EndPointExtS0)
+        return ObjectId::AwsOf(id);
+    return id;
+}
+} // namespace
+
 void CDlgP_LstData::EditEntry() {
     QList<QTreeWidgetItem *> selected = m_wndList->selectedItems();
     if (selected.isEmpty()) {
         ui::DefaultBeeper().Beep();
         return;
     }
-    std::uint32_t id = selected.front()->data(0, Qt::UserRole).toUInt();
+    std::uint32_t id = EditorIdOfRow(selected.front()->data(0, Qt::UserRole).toUInt());
     std::string caption = ui::PabxBytes(selected.front()->text(0).trimmed());
     std::unique_ptr<QWidget> editor(CreateObjectDialog(*m_pData, id, false, caption, nullptr));
     if (!editor)

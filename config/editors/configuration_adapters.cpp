@@ -2,6 +2,7 @@
 
 #include "config/editor/combo_fill.h"
 #include "data/all/cdata_all.h"
+#include "data/records/ports.h"
 
 namespace editors {
 
@@ -26,6 +27,19 @@ std::vector<std::string> AllPasses::FreeInternalNumbers(std::string_view current
     for (const ComboEntry &entry : ComboFillMsnIntFree(m_data, std::string(current)).entries)
         numbers.push_back(entry.text.toStdString()); // digits only
     return numbers;
+}
+
+void AllPasses::Update_PortToEndPoint() { m_data.Update_PortToEndPoint(); }
+
+void AllPasses::Update_EndPointToTfeSignal() { m_data.Update_EndPointToTfeSignal(); }
+
+void AllPasses::Update_MsnExtPp() { m_data.Update_MsnExtPp(); }
+
+void AllPasses::Update_MohExt() { m_data.Update_MohExt(); }
+
+void AllPasses::Update_MsnExt(std::uint32_t portId, int count)
+{
+    m_data.Update_MsnExt(dynamic_cast<const CData_Port *>(m_data.GetData(portId)), count);
 }
 
 CData_LstData *AllDialNameBook::List() { return &m_data.DialName(); }

@@ -19,6 +19,11 @@ public:
     void TransformPabxType(int oldType, int newType) override;
     void Validate() override;
     std::vector<std::string> FreeInternalNumbers(std::string_view current) override;
+    void Update_PortToEndPoint() override;
+    void Update_EndPointToTfeSignal() override;
+    void Update_MsnExtPp() override;
+    void Update_MohExt() override;
+    void Update_MsnExt(std::uint32_t portId, int count) override;
 
 private:
     CData_All &m_data;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,6 +17,7 @@
 
 #include "config/controls/filtered_edit.h"
 #include "config/controls/spin_num.h"
+#include "config/editor/combo_fill.h"
 #include "config/editors/page_state.h"
 #include "ui/pabx_text.h"
 
@@ -36,6 +38,21 @@ bool IsField(ControlKind kind)
         return false;
     }
 }
+
+// Runs a handler when its control gets the focus.
+class FocusWatch : public QObject {
+public:
+    FocusWatch(QObject *parent, std::function<void()> handler) : QObject(parent), m_handler(std::move(handler)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_handler();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_handler;
+};
 
 // Where the controls go: the page itself or the group box being filled.
 struct Container {
@@ -261,6 +278,16 @@ void ControlForm::SetCaptionItems(int id, const std::vector<std::string> &items)
     FillItems(id, texts);
 }
 
+void ControlForm::FillCombo(int id, const ComboContent &content, std::string &member)
+{
+    std::vector<QString> texts;
+    for (const ComboEntry &entry : content.entries)
+        texts.push_back(entry.text);
+    FillItems(id, texts);
+    if (content.selected >= 0 && content.selected < static_cast<int>(content.entries.size()))
+        member = ui::PabxBytes(content.entries[content.selected].text);
+}
+
 void ControlForm::FillItems(int id, const std::vector<QString> &items)
 {
     const bool wasLoading = m_loading;
@@ -337,6 +364,15 @@ void ControlForm::OnChanged(int id, std::function<void()> handler)
         QObject::connect(list, &QListWidget::currentRowChanged, &m_owner, guarded);
     else if (auto *spin = dynamic_cast<CSpinButtonCtrl_Num *>(control))
         QObject::connect(spin, &QSpinBox::valueChanged, &m_owner, guarded);
+}
+
+void ControlForm::OnFocused(int id, std::function<void()> handler)
+{
+    if (QWidget *control = Control(id))
+        control->installEventFilter(new FocusWatch(control, [this, handler] {
+            if (!m_loading)
+                handler();
+        }));
 }
 
 void ControlForm::Focus(int id)

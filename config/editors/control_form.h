@@ -16,6 +16,7 @@ class QBoxLayout;
 class QFormLayout;
 class QWidget;
 class QComboBox;
+struct ComboContent;
 
 namespace editors {
 
@@ -73,6 +74,9 @@ public:
     void SetItems(int id, const std::vector<std::string> &items);
     // The same from texts of the program's own (UTF-8).
     void SetCaptionItems(int id, const std::vector<std::string> &items);
+    // The entries of a combo fill; the member bound to the combo takes the text of the
+    // entry the fill selects, so that loading shows it and saving keeps it.
+    void FillCombo(int id, const ComboContent &content, std::string &member);
 
     // Members to controls, and back.
     void Load();
@@ -87,6 +91,8 @@ public:
     // list or spin field. Not called while Load() fills the controls.
     void OnClicked(int id, std::function<void()> handler);
     void OnChanged(int id, std::function<void()> handler);
+    // The control got the keyboard focus (a list that refills itself then).
+    void OnFocused(int id, std::function<void()> handler);
 
     void Focus(int id);
 

@@ -76,6 +76,8 @@ public:
     FormHooks &Hooks() { return m_editor.hooks; }
     void Load() { m_editor.Load(); }
     void Refresh() { m_editor.Refresh(); }
+    // What OK does to the record, without closing: false when the logic refused.
+    bool SaveValues() { return m_editor.Save(windowTitle()); }
     void accept() override;
 
 private:

@@ -151,8 +151,14 @@ std::string ApplyPrefix(const PrefixRequest &request, const std::string &number)
     std::string result = number;
     switch (request.operation) {
     case 0:
-        if (request.longerThan < length && length < request.shorterThan)
-            CData_Types::StrToMsnExtL24(&result, request.prefix + number);
+        if (request.longerThan < length && length < request.shorterThan) {
+            std::string prefixed;
+            CData_Types::StrToMsnExtL24(&prefixed, request.prefix + number);
+            // A number the prefix would make too long stays as it was rather than
+            // being wiped by a bulk edit.
+            if (!prefixed.empty())
+                result = prefixed;
+        }
         break;
     case 1:
         if (length > p && number.compare(0, p, request.prefix) == 0)

@@ -35,6 +35,7 @@ bool CK97nView::Select(std::uint32_t id) {
     CDlgP *current = GetCurPage();
     if (current == next) {
         Fit(next);
+        next->show();
         m_idCur = id;
         return true;
     }
@@ -46,6 +47,14 @@ bool CK97nView::Select(std::uint32_t id) {
     if (current)
         current->hide();
     m_idCur = id;
+    return true;
+}
+
+bool CK97nView::HidePage() {
+    CDlgP *page = GetCurPage();
+    if (!page)
+        return false;
+    page->hide();
     return true;
 }
 

@@ -30,6 +30,8 @@ public:
     std::uint32_t GetCurId() const { return m_idCur; }
     CDlgP *GetCurPage() const;
     CDlgP *Page(int slot) const { return m_apPage[slot]; }
+    // Hides the current page (while printing); false when there is none.
+    bool HidePage();
     void ReloadPage();
     bool SavePage();
 

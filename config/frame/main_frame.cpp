@@ -1,9 +1,16 @@
 #include "config/frame/main_frame.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -24,6 +31,7 @@
 #include "config/frame/frame_command_target.h"
 #include "config/frame/frame_service.h"
 #include "config/frame/left_view.h"
+#include "config/print/print_job.h"
 #include "data/trace.h"
 #include "platform/files.h"
 #include "ui/beeper.h"
@@ -125,6 +133,7 @@ CMainFrame::CMainFrame(CK97nApp &app, ui::Prompter &prompter, ui::FileChooser &c
     if (std::optional<std::string> bars = m_app.Profile().getBinary(kBarStates, "State"))
         restoreState(QByteArray(bars->data(), static_cast<qsizetype>(bars->size())));
     UpdateTitle();
+    setAcceptDrops(true);
 
     // The menus and buttons follow the state as the program runs (the service
     // connection comes and goes by itself).
@@ -306,6 +315,9 @@ void CMainFrame::OnCommand(int id) {
     case ID_FILE_SAVE_AS: OnFileSaveAs(); break;
     case ID_APP_EXIT: close(); break;
     case ID_APP_ABOUT: OnAppAbout(); break;
+    case ID_FILE_PRINT: OnFilePrint(); break;
+    case ID_FILE_PRINT_PREVIEW: OnFilePrintPreview(); break;
+    case ID_FILE_PRINT_SETUP: OnFilePrintSetup(); break;
     case ID_VIEW_TOOLBAR: m_toolBar->setVisible(!m_toolBar->isVisible()); break;
     case ID_VIEW_STATUS_BAR: statusBar()->setVisible(!statusBar()->isVisible()); break;
     case ID_NEXT_PANE:
@@ -460,7 +472,12 @@ void CMainFrame::DoDisplay() {
         return;
     FileNameRestorer restorer;
     CData::SetFileName(WithDefaultExtension(*path, "dis"));
-    m_app.DataDoc().MoveFileDisplay(0);
+    // A file that is no display-text file is reported; nothing is sent.
+    if (m_app.DataDoc().MoveFileDisplay(0) != CData_All::FileResult::Done) {
+        m_prompter.Tell("Die Datei " + *path + " konnte nicht gelesen werden.", ui::Severity::Error,
+                        m_app.ApplicationName());
+        return;
+    }
     if (RunDisplayList(594) && m_dataTransfer)
         m_dataTransfer(11, 0, 1);
 }
@@ -523,9 +540,81 @@ void CMainFrame::ForwardToPhoneBook(int command) {
         target->OnFrameCommand(command);
 }
 
+QPrinter &CMainFrame::Printer() {
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
+void CMainFrame::OnFilePrint() {
+    // A phone book without entries has nothing to print: no dialog.
+    std::optional<PageRange> range = PreparePrintPages(m_app.Edition(), m_app.DataDoc());
+    if (!range)
+        return;
+    QPrinter &printer = Printer();
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(range->first, range->last);
+    if (Runner().Run(dialog) != QDialog::Accepted)
+        return;
+    m_view->HidePage();
+    PrintPages(printer, m_app.Edition(), m_app.DataDoc(), *range, printer.fromPage(), printer.toPage());
+    m_view->Select(m_view->GetCurId());
+}
+
+void CMainFrame::OnFilePrintPreview() {
+    std::optional<PageRange> range = PreparePrintPages(m_app.Edition(), m_app.DataDoc());
+    if (!range)
+        return;
+    QPrintPreviewDialog preview(&Printer(), this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, range](QPrinter *printer) {
+        PrintPages(*printer, m_app.Edition(), m_app.DataDoc(), *range);
+    });
+    Runner().Run(preview);
+}
+
+void CMainFrame::OnFilePrintSetup() {
+    QPageSetupDialog setup(&Printer(), this);
+    Runner().Run(setup);
+}
+
 void CMainFrame::OnAppAbout() {
     CDlg_About about(m_app, this);
     Runner().Run(about);
+}
+
+namespace {
+
+std::vector<std::string> LocalFiles(const QMimeData *mime) {
+    std::vector<std::string> paths;
+    if (mime)
+        for (const QUrl &url : mime->urls())
+            if (url.isLocalFile())
+                paths.push_back(url.toLocalFile().toStdString());
+    return paths;
+}
+
+} // namespace
+
+bool CMainFrame::OnDropFiles(const std::vector<std::string> &paths) {
+    if (paths.empty())
+        return false;
+    activateWindow();
+    if (!m_doc.SaveModified(m_prompter, [this] { return ChooseSavePath(); }))
+        return false;
+    return OnFileOpen(paths.front());
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent *event) {
+    if (!LocalFiles(event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent *event) {
+    std::vector<std::string> paths = LocalFiles(event->mimeData());
+    if (paths.empty())
+        return;
+    event->acceptProposedAction();
+    OnDropFiles(paths);
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event) {

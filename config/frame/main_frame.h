@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -26,6 +28,7 @@ class LayerRegistry;
 class CK97nView;
 class QLabel;
 class QMenu;
+class QPrinter;
 class QTimer;
 class QToolBar;
 namespace ui {
@@ -84,11 +87,19 @@ public:
     void OnFileExportDialInd();
     void OnFileDialNameTest();
     void OnSortDialInd();
+    // Opens the first of the files dropped on the window, after the save question.
+    bool OnDropFiles(const std::vector<std::string> &paths);
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePrintSetup();
+    QPrinter &Printer();
     // The document's save question; false when the user cancelled or the save failed.
     bool SaveModified();
 
 protected:
     void closeEvent(class QCloseEvent *event) override;
+    void dragEnterEvent(class QDragEnterEvent *event) override;
+    void dropEvent(class QDropEvent *event) override;
 
 private:
     void BuildCommands();
@@ -124,5 +135,6 @@ private:
     std::function<bool(int, int, int)> m_dataTransfer;
     bool m_reselecting = false;
     std::unique_ptr<FrameService> m_service;
+    std::unique_ptr<QPrinter> m_printer;
     bool m_svcConnected = false; // the service connection at the last update
 };

@@ -15,6 +15,9 @@ std::vector<TreeItem> TreeItemsFor(const EditionContext &context) {
         };
         items.insert(items.end(), std::begin(cfg), std::end(cfg));
     }
+    // The call-forwarding edition picks the external number to forward on its page.
+    if (e.m_fEditionAws && !e.m_fEditionCfg)
+        items.push_back({0x8E000000, 606, 8});
     if (e.m_fEditionDialInd)
         items.push_back({0x9C000000, 615, 1});
     if (e.m_fEditionDialName)

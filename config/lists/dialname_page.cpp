@@ -7,7 +7,7 @@
 #include "config/controls/repbar_list.h"
 #include "config/editor/object_editor_factory.h"
 #include "config/editors/configuration_adapters.h"
-#include "config/lists/number_prefix_seam.h"
+#include "config/lists/number_prefix_dialog.h"
 #include "data/object_id.h"
 #include "data/trace.h"
 #include "ui/beeper.h"
@@ -33,8 +33,12 @@ class CDlg_LstData_DialName::Dialogs final : public editors::PhonebookDialogs {
 public:
     Dialogs(CData_All &data, CDlg_LstData_DialName &page) : m_data(data), m_page(page) {}
 
-    std::optional<bool> EditRecord(std::uint32_t id, const std::string &caption) override
+    std::optional<bool> EditRecord(std::uint32_t id, const std::string &cell) override
     {
+        // The caption names the row as the other list pages do: without the cell's blanks.
+        const std::size_t first = cell.find_first_not_of(' ');
+        const std::string caption =
+            first == std::string::npos ? std::string() : cell.substr(first, cell.find_last_not_of(' ') + 1 - first);
         std::unique_ptr<QWidget> editor(CreateObjectDialog(m_data, id, false, caption, nullptr));
         auto *dialog = qobject_cast<QDialog *>(editor.get());
         if (!dialog)
@@ -47,12 +51,7 @@ public:
     }
     std::optional<editors::PrefixRequest> AskPrefix() override
     {
-        const lists::NumberPrefixDialog &dialog = lists::GetNumberPrefixDialog();
-        if (!dialog) {
-            ui::DefaultBeeper().Beep();
-            return std::nullopt;
-        }
-        return dialog(m_page.Runner());
+        return lists::RunNumberPrefixDialog(m_page.Runner());
     }
 
 private:

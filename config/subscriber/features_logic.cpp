@@ -1,6 +1,5 @@
 #include "config/subscriber/features_logic.h"
 
-#include <array>
 #include <utility>
 
 #include "data/all/cdata_all.h"
@@ -17,28 +16,6 @@ constexpr int kLineAccessInternal = 4;
 constexpr int kTypeStd = 0;
 constexpr int kTypeEmergency = 2;
 
-// The checks that copy one record flag as they stand.
-using Flag = int CData_EndPointInt::*;
-using Member = int IntTlnFeaturesLogic::*;
-constexpr std::array<std::pair<Member, Flag>, 16> kFlags{{
-    {&IntTlnFeaturesLogic::m_fAutoExt, &CData_EndPointInt::fAutoExt},
-    {&IntTlnFeaturesLogic::m_fDialPre, &CData_EndPointInt::fDialPre},
-    {&IntTlnFeaturesLogic::m_fKeyPad, &CData_EndPointInt::fKeyPad},
-    {&IntTlnFeaturesLogic::m_fMsnFilter, &CData_EndPointInt::fMsnFilter},
-    {&IntTlnFeaturesLogic::m_fNoCallNrA, &CData_EndPointInt::fNoCallNrA},
-    {&IntTlnFeaturesLogic::m_fNoCallNrB, &CData_EndPointInt::fNoCallNrB},
-    {&IntTlnFeaturesLogic::m_fNoKnock, &CData_EndPointInt::fNoKnock},
-    {&IntTlnFeaturesLogic::m_fPayInfo, &CData_EndPointInt::fPayInfo},
-    {&IntTlnFeaturesLogic::m_fRemoteAccess, &CData_EndPointInt::fRemoteAccess},
-    {&IntTlnFeaturesLogic::m_fTfeAccess, &CData_EndPointInt::fTfeAccess},
-    {&IntTlnFeaturesLogic::m_fVariantSwitch, &CData_EndPointInt::fVariantSwitch},
-    {&IntTlnFeaturesLogic::m_fAnnounce, &CData_EndPointInt::fAnnounce},
-    {&IntTlnFeaturesLogic::m_fIntercom, &CData_EndPointInt::fIntercom},
-    {&IntTlnFeaturesLogic::m_fLcr, &CData_EndPointInt::fLcr},
-    {&IntTlnFeaturesLogic::m_fMsnShow, &CData_EndPointInt::fMsnShow},
-    {&IntTlnFeaturesLogic::m_fPayLimit, &CData_EndPointInt::fPayLimit},
-}};
-
 // A radio group that shows nothing (a stored value out of its range) leaves the
 // record's value as it was.
 void StoreRadio(int selected, int &field)
@@ -47,6 +24,33 @@ void StoreRadio(int selected, int &field)
         field = selected;
 }
 } // namespace
+
+std::span<const IntTlnFeaturesLogic::Check> IntTlnFeaturesLogic::Checks()
+{
+    using L = IntTlnFeaturesLogic;
+    using R = CData_EndPointInt;
+    static constexpr Check kChecks[] = {
+        {3401, &L::m_fAutoExt, &R::fAutoExt},
+        {3402, &L::m_fDialPre, &R::fDialPre},
+        {3429, &L::m_fKeyPad, &R::fKeyPad},
+        {3428, &L::m_fMsnFilter, &R::fMsnFilter},
+        {3424, &L::m_fNoCallNrA, &R::fNoCallNrA},
+        {3425, &L::m_fNoCallNrB, &R::fNoCallNrB},
+        {3426, &L::m_fNoKnock, &R::fNoKnock},
+        {3423, &L::m_fPayInfo, &R::fPayInfo},
+        {3427, &L::m_fRemoteAccess, &R::fRemoteAccess},
+        {3422, &L::m_fTfeAccess, &R::fTfeAccess},
+        {3421, &L::m_fVariantSwitch, &R::fVariantSwitch},
+        {3431, &L::m_fAnnounce, &R::fAnnounce},
+        {3430, &L::m_fIntercom, &R::fIntercom},
+        {3432, &L::m_fEmergency, nullptr},
+        {3434, &L::m_fExtSig, nullptr},
+        {3433, &L::m_fLcr, &R::fLcr},
+        {3435, &L::m_fMsnShow, &R::fMsnShow},
+        {3489, &L::m_fPayLimit, &R::fPayLimit},
+    };
+    return kChecks;
+}
 
 IntTlnFeaturesLogic::IntTlnFeaturesLogic(CData_All &data, std::uint32_t id) : m_data(data), m_id(id) {}
 
@@ -58,8 +62,9 @@ CData_EndPointInt *IntTlnFeaturesLogic::Record() const
 void IntTlnFeaturesLogic::Load(const Properties &props)
 {
     if (const CData_EndPointInt *record = Record()) {
-        for (const auto &[member, flag] : kFlags)
-            this->*member = record->*flag;
+        for (const Check &check : Checks())
+            if (check.flag)
+                this->*check.member = record->*check.flag;
         m_fEmergency = record->eIntTlnType == kTypeEmergency ? 1 : 0;
         m_fExtSig = record->eIntTlnExtSig == 1 ? 1 : 0;
         m_sPayLimit = std::to_string(record->iPayLimit);
@@ -109,8 +114,9 @@ std::optional<editors::SaveError> IntTlnFeaturesLogic::Save()
     CData_EndPointInt *record = Record();
     if (!record)
         return std::nullopt;
-    for (const auto &[member, flag] : kFlags)
-        record->*flag = this->*member;
+    for (const Check &check : Checks())
+        if (check.flag)
+            record->*check.flag = this->*check.member;
     record->eIntTlnType = m_fEmergency ? kTypeEmergency : kTypeStd;
     record->eIntTlnExtSig = m_fExtSig ? 1 : 0;
     int limit = 0;

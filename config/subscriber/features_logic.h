@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "config/editors/page_state.h"
@@ -19,6 +20,15 @@ namespace subscriber {
 
 class IntTlnFeaturesLogic {
 public:
+    // A check box of the page: its control and the member it shows; the record's flag
+    // it copies as it stands, or null for the two checks that stand for a kind.
+    struct Check {
+        int control;
+        int IntTlnFeaturesLogic::*member;
+        int CData_EndPointInt::*flag;
+    };
+    static std::span<const Check> Checks();
+
     IntTlnFeaturesLogic(CData_All &data, std::uint32_t id);
 
     // MoveDialog(2), then the enable rules. Without the subscriber's record only the

@@ -1,6 +1,7 @@
 #include "config/subscriber/int_tln_sheet.h"
 
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -26,39 +27,21 @@ void BindLogic(Page &page, Logic &logic)
 }
 } // namespace
 
+void IntTlnSheetPage::keyPressEvent(QKeyEvent *event) { QWidget::keyPressEvent(event); }
+
 CDlg_IntTln_Page1::CDlg_IntTln_Page1(CData_All &data, std::uint32_t id, QWidget *parent, ui::Prompter *prompter)
-    : FormPage(id, subscriber::FeaturesControls(), parent, prompter), m_logic(data, id)
+    : IntTlnSheetPage(id, subscriber::FeaturesControls(), parent, prompter), m_logic(data, id)
 {
     editors::ControlForm &form = Form();
-    const std::pair<int, int subscriber::IntTlnFeaturesLogic::*> checks[] = {
-        {ctl::kAutoExt, &subscriber::IntTlnFeaturesLogic::m_fAutoExt},
-        {ctl::kDialPre, &subscriber::IntTlnFeaturesLogic::m_fDialPre},
-        {ctl::kKeyPad, &subscriber::IntTlnFeaturesLogic::m_fKeyPad},
-        {ctl::kMsnFilter, &subscriber::IntTlnFeaturesLogic::m_fMsnFilter},
-        {ctl::kNoCallNrA, &subscriber::IntTlnFeaturesLogic::m_fNoCallNrA},
-        {ctl::kNoCallNrB, &subscriber::IntTlnFeaturesLogic::m_fNoCallNrB},
-        {ctl::kNoKnock, &subscriber::IntTlnFeaturesLogic::m_fNoKnock},
-        {ctl::kPayInfo, &subscriber::IntTlnFeaturesLogic::m_fPayInfo},
-        {ctl::kRemoteAccess, &subscriber::IntTlnFeaturesLogic::m_fRemoteAccess},
-        {ctl::kTfeAccess, &subscriber::IntTlnFeaturesLogic::m_fTfeAccess},
-        {ctl::kVariantSwitch, &subscriber::IntTlnFeaturesLogic::m_fVariantSwitch},
-        {ctl::kAnnounce, &subscriber::IntTlnFeaturesLogic::m_fAnnounce},
-        {ctl::kIntercom, &subscriber::IntTlnFeaturesLogic::m_fIntercom},
-        {ctl::kEmergency, &subscriber::IntTlnFeaturesLogic::m_fEmergency},
-        {ctl::kExtSig, &subscriber::IntTlnFeaturesLogic::m_fExtSig},
-        {ctl::kLcr, &subscriber::IntTlnFeaturesLogic::m_fLcr},
-        {ctl::kMsnShow, &subscriber::IntTlnFeaturesLogic::m_fMsnShow},
-        {ctl::kPayLimitOn, &subscriber::IntTlnFeaturesLogic::m_fPayLimit},
-    };
-    for (const auto &[control, member] : checks)
-        form.BindInt(control, m_logic.*member);
+    for (const auto &check : subscriber::IntTlnFeaturesLogic::Checks())
+        form.BindInt(check.control, m_logic.*check.member);
     form.BindText(ctl::kPayLimit, m_logic.m_sPayLimit);
     form.BindRadios({3411, 3412, 3413, 3414, 3415}, m_logic.m_iLineAccess);
     form.BindRadios({ctl::kAwsIntern, ctl::kAwsExtern}, m_logic.m_iAws);
     form.BindRadios({ctl::kHoldIntern, ctl::kHoldExtern}, m_logic.m_iHold);
     BindLogic(*this, m_logic);
     Hooks().load = [this] { m_logic.Load(EditionContext::Current().props); };
-    for (int radio = ctl::kLineAccessFirst; radio <= ctl::kLineInternal; ++radio)
+    for (int radio = ctl::kLineAccessFirst; radio <= ctl::kLineAccessLast; ++radio)
         form.OnClicked(radio, [this] {
             Form().Store();
             m_logic.LineAccessClicked();
@@ -69,10 +52,10 @@ CDlg_IntTln_Page1::CDlg_IntTln_Page1(CData_All &data, std::uint32_t id, QWidget 
 
 CDlg_IntTln_Page2::CDlg_IntTln_Page2(CData_All &data, std::uint32_t id, editors::ConfigurationPasses &passes,
                                      QWidget *parent, ui::Prompter *prompter)
-    : FormPage(id, subscriber::NumbersControls(), parent, prompter), m_logic(data, id, passes)
+    : IntTlnSheetPage(id, subscriber::NumbersControls(), parent, prompter), m_logic(data, id, passes)
 {
     editors::ControlForm &form = Form();
-    form.BindText(ctl::kMsnInt, m_logic.m_sMsnInt);
+    form.BindInt(ctl::kMsnInt, m_logic.m_iMsnInt);
     form.BindText(ctl::kGroup, m_logic.m_sGrp);
     form.BindInt(ctl::kOutPort, m_logic.m_outPort.selected);
     for (int row = 0; row < IntTlnNumbersLogic::kRows; ++row) {

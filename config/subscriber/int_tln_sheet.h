@@ -25,7 +25,17 @@ namespace ui {
 class Prompter;
 }
 
-class CDlg_IntTln_Page1 : public editors::FormPage {
+// A page of the sheet: unlike a page of the page view it leaves Enter and Escape to
+// the sheet, so they close it with OK and "Abbrechen".
+class IntTlnSheetPage : public editors::FormPage {
+public:
+    using FormPage::FormPage;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
+class CDlg_IntTln_Page1 : public IntTlnSheetPage {
 public:
     CDlg_IntTln_Page1(CData_All &data, std::uint32_t id, QWidget *parent, ui::Prompter *prompter);
     subscriber::IntTlnFeaturesLogic &Logic() { return m_logic; }
@@ -34,7 +44,7 @@ private:
     subscriber::IntTlnFeaturesLogic m_logic;
 };
 
-class CDlg_IntTln_Page2 : public editors::FormPage {
+class CDlg_IntTln_Page2 : public IntTlnSheetPage {
 public:
     CDlg_IntTln_Page2(CData_All &data, std::uint32_t id, editors::ConfigurationPasses &passes, QWidget *parent,
                       ui::Prompter *prompter);

@@ -1,10 +1,11 @@
 #include "config/subscriber/numbers_logic.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "config/editors/configuration_passes.h"
 #include "config/subscriber/int_tln_controls.h"
-#include "config/subscriber/interim_port_fill.h"
+#include "config/editor/combo_fill.h"
 #include "data/all/cdata_all.h"
 #include "data/properties.h"
 #include "data/records/end_point_int.h"
@@ -36,11 +37,14 @@ CData_EndPointInt *IntTlnNumbersLogic::Record() const
 void IntTlnNumbersLogic::Load(const Properties &props)
 {
     const CData_EndPointInt *record = Record();
-    if (record) {
-        m_sMsnInt = record->sMsnInt;
+    const std::string number = record ? record->sMsnInt : std::string();
+    if (record)
         m_sGrp = record->sGrp;
-    }
-    m_msnIntItems = m_passes.FreeInternalNumbers(m_sMsnInt);
+    m_msnIntItems = m_passes.FreeInternalNumbers(number);
+    // A number the list does not spell as the record does shows no entry, so that OK
+    // cannot empty or change it unasked.
+    const auto current = std::find(m_msnIntItems.begin(), m_msnIntItems.end(), number);
+    m_iMsnInt = current == m_msnIntItems.end() ? -1 : static_cast<int>(current - m_msnIntItems.begin());
     FillOutgoing(record);
     ApplyRules(props);
 }
@@ -49,11 +53,12 @@ void IntTlnNumbersLogic::Load(const Properties &props)
 // stored number shows in the first row that offers it.
 void IntTlnNumbersLogic::FillOutgoing(const CData_EndPointInt *record)
 {
-    m_outPort = ComboChoice::From(interim::FillPortExt(m_data));
+    m_outPort = ComboChoice::From(ComboFillPortExt(m_data));
     m_rows = 0;
     for (std::size_t entry = 1; entry < m_outPort.ids.size() && m_rows < kRows; ++entry, ++m_rows) {
         m_rowLabels[m_rows] = m_outPort.texts[entry];
-        m_outNumbers[m_rows] = ComboChoice::From(interim::FillPortMsnExt(m_data, m_outPort.ids[entry]));
+        m_outNumbers[m_rows] =
+            ComboChoice::From(ComboFillPortMsnExt(m_data, m_outPort.ids[entry]).value_or(ComboContent{}));
     }
     for (int row = m_rows; row < kRows; ++row)
         m_outNumbers[row] = ComboChoice{};
@@ -87,7 +92,8 @@ std::optional<editors::SaveError> IntTlnNumbersLogic::Save()
     if (!record)
         return std::nullopt;
     const std::string oldNumber = record->sMsnInt;
-    record->sMsnInt = m_sMsnInt;
+    if (m_iMsnInt >= 0 && m_iMsnInt < static_cast<int>(m_msnIntItems.size()))
+        record->sMsnInt = m_msnIntItems[static_cast<std::size_t>(m_iMsnInt)];
     record->sGrp = GroupNumber(m_sGrp);
     record->uiOutPortIdSel = m_outPort.SelectedId();
     for (int row = 0; row < kRows; ++row)

@@ -41,7 +41,7 @@ public:
 
     // The controls' values, as the data exchange moves them.
     std::vector<std::string> m_msnIntItems; // 3452: an empty entry, then the free numbers
-    std::string m_sMsnInt;                  // 3452
+    int m_iMsnInt = -1;                     // 3452: the entry chosen; -1 keeps the number
     std::string m_sGrp;                     // 3457
     ComboChoice m_outPort;                  // 3461
     std::array<std::string, kRows> m_rowLabels;   // 3471, 3473, ... 3481

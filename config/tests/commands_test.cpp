@@ -11,6 +11,7 @@
 #include "config/tests/app_fixture.h"
 #include "ui/file_chooser.h"
 #include "ui/prompter.h"
+#include "ui/tests/picture.h"
 #include "ui/tests/qt_app.h"
 
 namespace {
@@ -120,6 +121,8 @@ TEST_F(FrameCommands, EveryOwnedCommandHasAnActionThatFollowsItsRule) {
         auto app = MakeApp(edition);
         auto frame = Frame(*app);
         frame->OnFileNew();
+        frame->show();
+        SavePicture(*frame, "pabxcfg_edition_" + std::to_string(static_cast<int>(edition)));
         for (int id : OwnedCommands(app->Edition())) {
             if (id == ID_FILE_MRU_FILE1)
                 continue;

@@ -8,6 +8,7 @@
 #include "config/export/list_export.h"
 #include "config/frame/main_frame.h"
 #include "config/tests/app_fixture.h"
+#include "config/tests/frame_fixture.h"
 #include "data/all/cdata_all.h"
 #include "data/edition_context.h"
 #include "data/records/directories.h"
@@ -77,11 +78,11 @@ TEST_F(Export, TestDataOnABookWithGapsReplacesNoEntryAndEnds) {
 }
 
 TEST(ExportCommand, WritesTheChosenFileAndReportsAFailure) {
-    TestApp();
     auto app = MakeApp(Edition::DialName);
-    ui::ScriptedPrompter prompter;
-    ui::ScriptedFileChooser chooser;
-    CMainFrame frame(*app, prompter, chooser);
+    TestFrame test(*app);
+    CMainFrame &frame = test.frame;
+    ui::ScriptedPrompter &prompter = test.prompter;
+    ui::ScriptedFileChooser &chooser = test.chooser;
     frame.OnFileNew();
     std::filesystem::create_directories(platform::dataFolder());
     const std::string path = (platform::dataFolder() / "buch").string();

@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QDialog>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPixmap>
 
 #include <filesystem>
@@ -9,7 +12,9 @@
 #include "config/frame/left_view.h"
 #include "config/frame/main_frame.h"
 #include "config/tests/app_fixture.h"
+#include "config/tests/frame_fixture.h"
 #include "platform/folders.h"
+#include "ui/dialog_runner.h"
 #include "ui/file_chooser.h"
 #include "ui/prompter.h"
 #include "ui/tests/qt_app.h"
@@ -60,6 +65,41 @@ TEST(MainFrame, StartsSelectsEveryTreeItemAndSaves) {
     EXPECT_FALSE(frame.OnFileOpen(path + ".fehlt"));
     EXPECT_EQ(prompter.Asked().size(), 1u);
     EXPECT_EQ(frame.Document().PathName(), path);
+}
+
+TEST(MainFrame, ADroppedDocumentOpensAfterTheSaveQuestion) {
+    auto app = MakeApp();
+    TestFrame test(*app);
+    CMainFrame &frame = test.frame;
+    ASSERT_TRUE(frame.OnFileNew());
+    std::filesystem::create_directories(platform::dataFolder());
+    std::string path = (platform::dataFolder() / "gezogen.tkk").string();
+    ASSERT_TRUE(frame.Document().OnSaveDocument(path));
+    ASSERT_TRUE(frame.OnFileNew());
+    app->DataDoc().ClrMsnInt(); // modified: the drop asks first, and No keeps going
+    test.prompter.Queue(ui::Answer::No);
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the window: the application routes drops only during a real drag.
+    static_cast<QObject &>(frame).event(&drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(frame.Document().PathName(), path);
+    EXPECT_FALSE(frame.OnDropFiles({}));
+}
+
+TEST(MainFrame, AboutRunsItsDialog) {
+    auto app = MakeApp(Edition::DialName);
+    TestFrame test(*app);
+    QString title;
+    test.runner.Queue(QDialog::Accepted, [&](QDialog &dialog) {
+        title = dialog.windowTitle();
+        SavePicture(dialog, "pabxcfg_about");
+    });
+    test.frame.Action(CMainFrame::ID_APP_ABOUT)->trigger();
+    EXPECT_EQ(test.runner.Runs(), 1);
+    EXPECT_EQ(title, QStringLiteral("Info über Zelko Voxlin ISDN"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "sim/isdn/exchange_server.h"
 #include "sim/isdn/upper_part_peer.h"
+#include "sim/pabx/golden_blocks.h"
+#include "sim/pabx/pabx_part.h"
 
 #include <pthread.h>
 #include <unistd.h>
@@ -19,8 +21,9 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: pabxsim isdn [--port N] [--rc-home DIR] [--subaddress XY] [--refuse]\n"
-                 "                    [--no-answer] [--hang-up-after N]\n"
-                 "Listens on 127.0.0.1 (port 0: any free port) and prints the port.\n"
+                 "                    [--no-answer] [--hang-up-after N] [--pabx 420|390]\n"
+                 "Listens on 127.0.0.1 (port 0: any free port) and prints the port. The B channel echoes\n"
+                 "every message; with --pabx it reaches a PABX of that firmware.\n"
                  "--rc-home DIR writes DIR/.capi20rc, which points libcapi20 at this exchange.\n");
 }
 
@@ -41,6 +44,7 @@ int runIsdnCommand(int argc, char **argv)
     ExchangeOptions options;
     int port = 0;
     std::string rcHome;
+    std::string pabxFirmware;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
         const char *v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -51,6 +55,7 @@ int runIsdnCommand(int argc, char **argv)
         else if (arg == "--refuse") options.fate = CallFate::Refuse;
         else if (arg == "--no-answer") options.fate = CallFate::NoAnswer;
         else if (arg == "--hang-up-after") ok = v && number(v, 1000000, options.hangUpAfterBlocks) && ++i;
+        else if (arg == "--pabx") ok = v && (std::string(v) == "420" || std::string(v) == "390") && (pabxFirmware = v, ++i);
         else ok = false;
         if (!ok) {
             usage();
@@ -66,9 +71,14 @@ int runIsdnCommand(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    // The same PABX side as on the link line.
+    // The same PABX sides as on the link line.
     sim::line::EchoPart echo;
-    UpperPartPeer peer(echo);
+    sim::pabx::BlockStore store;
+    sim::pabx::SessionCore core(store);
+    sim::pabx::PabxPart pabx(core);
+    if (!pabxFirmware.empty())
+        sim::pabx::LoadGolden(store, pabxFirmware == "420" ? sim::pabx::Firmware::V420 : sim::pabx::Firmware::V390);
+    UpperPartPeer peer(pabxFirmware.empty() ? static_cast<sim::line::UpperPart &>(echo) : pabx);
     ExchangeServer server(options, &peer);
     if (!server.start(std::uint16_t(port))) {
         std::fprintf(stderr, "pabxsim: %s\n", server.error().c_str());

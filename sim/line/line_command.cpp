@@ -10,8 +10,7 @@
 #include <unistd.h>
 
 #include "sim/line/line_simulator.h"
-#include "sim/pabx/golden_blocks.h"
-#include "sim/pabx/pabx_part.h"
+#include "sim/pabx/pabx_setup.h"
 
 namespace sim::line {
 namespace {
@@ -24,10 +23,13 @@ void usage()
     std::fprintf(stderr,
                  "usage: pabxsim line [--link PATH] [--answer TEXT] [--never-answer] [--answer-delay MS]\n"
                  "                    [--start-link] [--drop-acks N] [--corrupt N] [--out-of-sequence N]\n"
-                 "                    [--rate N] [--pace] [--pabx 420|390]\n"
+                 "                    [--rate N] [--pace] [--pabx 420|390 [PABX OPTIONS]]\n"
                  "Plays the PABX on a pseudo-terminal and echoes every block it receives; with --pabx it\n"
-                 "answers as a PABX of that firmware does and prints every data frame.\n"
-                 "--link PATH makes PATH a symbolic link to the line's device.\n");
+                 "answers as a PABX of that firmware does.\n"
+                 "--link PATH makes PATH a symbolic link to the line's device. At its end it prints the bytes\n"
+                 "it read from the line and wrote to it.\n"
+                 "PABX options:\n%s",
+                 sim::pabx::PabxUsage());
 }
 
 bool number(const char *text, int &out)
@@ -46,8 +48,16 @@ int runLineCommand(int argc, char **argv)
 {
     LineOptions options;
     std::string linkPath;
-    std::string pabxFirmware;
+    sim::pabx::PabxOptions pabxOptions;
     for (int i = 0; i < argc; ++i) {
+        bool bad = false;
+        if (sim::pabx::TakePabxOption(argc, argv, i, pabxOptions, bad)) {
+            if (bad) {
+                usage();
+                return 2;
+            }
+            continue;
+        }
         const std::string arg = argv[i];
         auto value = [&](const char *&out) {
             if (i + 1 >= argc)
@@ -67,7 +77,6 @@ int runLineCommand(int argc, char **argv)
         else if (arg == "--out-of-sequence") ok = value(v) && number(v, options.outOfSequence);
         else if (arg == "--rate") ok = value(v) && number(v, options.initialRate) && options.initialRate > 0;
         else if (arg == "--pace") options.pace = true;
-        else if (arg == "--pabx") ok = value(v) && (std::string(v) == "420" || std::string(v) == "390") && (pabxFirmware = v, true);
         else ok = false;
         if (!ok) {
             usage();
@@ -75,23 +84,10 @@ int runLineCommand(int argc, char **argv)
         }
     }
     EchoPart echo;
-    sim::pabx::BlockStore store;
-    sim::pabx::SessionCore core(store);
-    sim::pabx::PabxPart pabx(core);
-    if (!pabxFirmware.empty()) {
-        sim::pabx::LoadGolden(store, pabxFirmware == "420" ? sim::pabx::Firmware::V420 : sim::pabx::Firmware::V390);
-        store.onFrame = [](const sim::pabx::Bytes &frame) {
-            std::string hex;
-            for (std::uint8_t b : frame) {
-                char two[3];
-                std::snprintf(two, sizeof two, "%02x", b);
-                hex += two;
-            }
-            std::printf("frame %s\n", hex.c_str());
-            std::fflush(stdout);
-        };
-    }
-    LineSimulator simulator(options, pabxFirmware.empty() ? static_cast<UpperPart &>(echo) : pabx);
+    sim::pabx::PabxSetup pabx(pabxOptions);
+    if (pabx.Enabled() && !pabxOptions.dumpPath.empty() && !pabx.SaveStore())
+        return 1;
+    LineSimulator simulator(options, pabx.Enabled() ? static_cast<UpperPart &>(pabx.Part()) : echo);
     if (!simulator.start()) {
         std::fprintf(stderr, "pabxsim: %s\n", simulator.error().c_str());
         return 1;
@@ -113,6 +109,10 @@ int runLineCommand(int argc, char **argv)
     while (!g_stop)
         ::pause();
     simulator.stop();
+    if (pabx.Enabled())
+        pabx.SaveStore();
+    std::printf("line bytes in %zu out %zu\n", simulator.bytesIn(), simulator.bytesOut());
+    std::fflush(stdout);
     if (!linkPath.empty())
         ::unlink(linkPath.c_str());
     return 0;

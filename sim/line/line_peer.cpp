@@ -95,12 +95,16 @@ void LinePeer::onTime(std::int64_t nowMs)
         ++m_counters.retransmissions;
         transmitOutstanding(nowMs, true);
     }
+    sendNext(nowMs);
 }
 
 std::optional<std::int64_t> LinePeer::nextDeadline() const
 {
     std::optional<std::int64_t> next;
-    for (const auto &t : {m_answerAt, m_startAt, m_retransmitAt})
+    std::optional<std::int64_t> held;
+    if (m_linkUp && !m_outstanding && !m_queue.empty())
+        held = m_queue.front().dueAt;
+    for (const auto &t : {m_answerAt, m_startAt, m_retransmitAt, held})
         if (t && (!next || *t < *next))
             next = t;
     return next;
@@ -129,7 +133,7 @@ void LinePeer::handleFrame(const Frame &f, std::int64_t nowMs)
         } else if (f.control == control::kUDisc) {
             ++m_counters.uDiscs;
             emit(encodeShort(control::kUUA, 0));
-            m_linkUp = false;
+            endLink();
         } else if (f.control == control::kUDM) {
             m_linkUp = false;
         }
@@ -157,8 +161,7 @@ void LinePeer::handleFrame(const Frame &f, std::int64_t nowMs)
             ++m_counters.blocksReceived;
             m_received.emplace_back(f.address, f.data);
             m_upper.onBlock(f.address, f.data, [this, nowMs](std::uint8_t s, const Bytes &b) {
-                m_queue.push_back(Block{s, b});
-                (void)nowMs;
+                m_queue.push_back(Block{s, b, nowMs + m_upper.replyDelayMs()});
             });
         } else {
             ++m_counters.duplicates;
@@ -183,13 +186,13 @@ void LinePeer::acknowledge(const Frame &f)
 
 void LinePeer::sendBlock(std::uint8_t service, const Bytes &block, std::int64_t nowMs)
 {
-    m_queue.push_back(Block{service, block});
+    m_queue.push_back(Block{service, block, nowMs});
     sendNext(nowMs);
 }
 
 void LinePeer::sendNext(std::int64_t nowMs)
 {
-    if (!m_linkUp || m_outstanding || m_queue.empty())
+    if (!m_linkUp || m_outstanding || m_queue.empty() || m_queue.front().dueAt > nowMs)
         return;
     m_outstanding = std::move(m_queue.front());
     m_queue.pop_front();
@@ -210,6 +213,21 @@ void LinePeer::transmitOutstanding(std::int64_t nowMs, bool retransmission)
     }
     emit(encodeI(m_outstanding->service, ns, m_vr, m_outstanding->bytes, badCheck));
     m_retransmitAt = nowMs + m_options.retransmitMs;
+}
+
+void LinePeer::endLink()
+{
+    // The PC ended the link: the line waits for the next service request, as after power-up.
+    m_linkUp = false;
+    m_answered = false;
+    m_answerAt.reset();
+    m_startAt.reset();
+    m_text.clear();
+    m_reader.clear();
+    m_outstanding.reset();
+    m_retransmitAt.reset();
+    m_queue.clear();
+    m_rate = m_options.initialRate;
 }
 
 void LinePeer::disconnect()

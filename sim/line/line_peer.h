@@ -2,7 +2,8 @@
 // The PABX's side of the link line, without I/O: answers the service request ESC 'C',
 // accepts or starts the link, acknowledges and delivers I frames, sends its own blocks
 // one at a time (window 1) and resends them until acknowledged, answers polls, REJ and
-// U-DISC. Time comes in as milliseconds; bytes to send are collected for the runner.
+// U-DISC (then it waits for the next service request). Time comes in as milliseconds; bytes
+// to send are collected for the runner.
 
 #include <cstdint>
 #include <deque>
@@ -56,6 +57,7 @@ private:
     struct Block {
         std::uint8_t service;
         Bytes bytes;
+        std::int64_t dueAt = 0; // not sent before
     };
     void handleText(std::int64_t nowMs);
     void handleFrame(const Frame &f, std::int64_t nowMs);
@@ -63,6 +65,7 @@ private:
     void sendNext(std::int64_t nowMs);
     void transmitOutstanding(std::int64_t nowMs, bool retransmission);
     void emit(const Bytes &bytes);
+    void endLink();
 
     LineOptions m_options;
     UpperPart &m_upper;

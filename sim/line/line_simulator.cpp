@@ -95,6 +95,7 @@ void LineSimulator::flushOutput(std::int64_t now)
         ssize_t n = ::write(m_pty.masterFd(), m_unwritten.data(), m_unwritten.size());
         if (n <= 0)
             break;
+        m_bytesOut += static_cast<std::size_t>(n);
         m_unwritten.erase(m_unwritten.begin(), m_unwritten.begin() + n);
     }
 }
@@ -134,6 +135,7 @@ void LineSimulator::run()
         if (fds[0].revents & POLLIN) {
             ssize_t n = ::read(m_pty.masterFd(), buffer, sizeof buffer);
             if (n > 0) {
+                m_bytesIn += static_cast<std::size_t>(n);
                 std::lock_guard guard(m_lock);
                 const std::int64_t t = nowMs();
                 std::int64_t start = m_inbound.empty() ? t : std::max(t, m_inbound.back().dueAt);

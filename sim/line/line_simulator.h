@@ -30,6 +30,9 @@ public:
     void disconnect();
 
     static std::int64_t nowMs();
+    // Bytes taken from and put on the line so far.
+    std::size_t bytesIn() const { return m_bytesIn; }
+    std::size_t bytesOut() const { return m_bytesOut; }
 
 private:
     void run();
@@ -44,6 +47,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     int m_wakeFd = -1;
+    std::atomic<std::size_t> m_bytesIn{0}, m_bytesOut{0};
 
     struct Timed {
         std::int64_t dueAt;

@@ -15,6 +15,8 @@ public:
     virtual ~UpperPart() = default;
     virtual void onLinkUp(const Send &) {}
     virtual void onBlock(std::uint8_t service, const Bytes &block, const Send &send) = 0;
+    // How long the blocks just sent by onBlock are held back before they go on the line.
+    virtual int replyDelayMs() const { return 0; }
 };
 
 class EchoPart : public UpperPart {

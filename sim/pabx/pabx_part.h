@@ -15,6 +15,7 @@ public:
         for (const Bytes &reply : m_core.Received(Bytes(block.begin(), block.end())))
             send(service, sim::line::Bytes(reply.begin(), reply.end()));
     }
+    int replyDelayMs() const override { return m_core.ReplyDelayMs(); }
 
 private:
     SessionCore &m_core;

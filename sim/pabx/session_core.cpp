@@ -43,6 +43,7 @@ Bytes SessionCore::StateMessage(std::uint8_t value) const
 
 std::vector<Bytes> SessionCore::Received(const Bytes &m)
 {
+    m_replyDelayMs = 0;
     if (m.size() == 4 && m[0] == 0x03 && m[1] == 0x01)
         return {{0x03, 0x01, connectCode, 0x00}};
     if (m.size() < 7 || m[0] != 0x02 || m[1] != 0xF0 || m[2] != 0x80)
@@ -55,9 +56,13 @@ std::vector<Bytes> SessionCore::Received(const Bytes &m)
         m_serviceNumber = ServiceNumber(m, 7).value_or(0);
         m_loggedIn = !faults.refuseLogin;
         return {StateMessage(faults.refuseLogin ? 0 : 1)};
-    case kLogout:
+    case kLogout: {
         m_loggedIn = false;
-        return {StateMessage(0)};
+        Bytes answer = StateMessage(0);
+        if (onLogout)
+            onLogout();
+        return {answer};
+    }
     case kData:
         if (!m_loggedIn || m[6] != sessionReference)
             return {};
@@ -77,6 +82,8 @@ std::vector<Bytes> SessionCore::Data(const Bytes &frame)
         reply.pop_back();
     if (faults.lyingAtFrame == k && reply.size() >= 3)
         ++reply[2];
+    if (faults.lateAtFrame == k)
+        m_replyDelayMs = faults.lateMs;
     const std::uint8_t reference = faults.otherReference ? static_cast<std::uint8_t>(sessionReference + 1)
                                                          : sessionReference;
     Bytes message = Transport(kData, reference, reply);

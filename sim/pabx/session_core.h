@@ -8,6 +8,7 @@
 #include "sim/pabx/block_store.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 namespace sim::pabx {
@@ -19,6 +20,8 @@ struct SessionFaults {
     bool otherReference = false;              // data replies under another session reference
     std::optional<std::size_t> shortAtFrame;  // data frame k gets a reply cut by one byte
     std::optional<std::size_t> lyingAtFrame;  // data frame k gets a reply whose length field lies
+    std::optional<std::size_t> lateAtFrame;   // data frame k is answered after lateMs
+    int lateMs = 6000;                        // longer than the PC's reply time-out
 };
 
 class SessionCore {
@@ -28,10 +31,14 @@ public:
     std::vector<Bytes> Received(const Bytes &message);
 
     SessionFaults faults;
+    // Told when the PC logs out, after its answer is made.
+    std::function<void()> onLogout;
     std::uint8_t connectCode = 0x00;
     std::uint8_t sessionReference = 0x07;
     bool LoggedIn() const { return m_loggedIn; }
     std::size_t DataFrames() const { return m_dataFrames; }
+    // How long the replies of the last Received are to be held back.
+    int ReplyDelayMs() const { return m_replyDelayMs; }
 
 private:
     Bytes StateMessage(std::uint8_t value) const;
@@ -41,6 +48,7 @@ private:
     bool m_loggedIn = false;
     std::uint8_t m_serviceNumber = 0;
     std::size_t m_dataFrames = 0;
+    int m_replyDelayMs = 0;
 };
 
 } // namespace sim::pabx

@@ -19,4 +19,9 @@ public:
     void TransformPabxType(int oldType, int newType) override;
     void Validate() override { calls.push_back("Validate()"); }
     std::vector<std::string> FreeInternalNumbers(std::string_view current) override;
+    void Update_PortToEndPoint() override { calls.push_back("Update_PortToEndPoint()"); }
+    void Update_EndPointToTfeSignal() override { calls.push_back("Update_EndPointToTfeSignal()"); }
+    void Update_MsnExtPp() override { calls.push_back("Update_MsnExtPp()"); }
+    void Update_MohExt() override { calls.push_back("Update_MohExt()"); }
+    void Update_MsnExt(std::uint32_t portId, int count) override;
 };

@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QContextMenuEvent>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include "config/controls/repbar_list.h"
 #include "config/editors/control_form.h"
 #include "config/lists/dialname_page.h"
-#include "config/lists/number_prefix_seam.h"
+#include "config/lists/number_prefix_dialog.h"
 #include "config/lists/tests/list_fixture.h"
 #include "data/object_id.h"
 #include "data/records/directories.h"
@@ -63,7 +65,20 @@ protected:
             entry.sMsnExt = number;
         };
     }
-    void TearDown() override { lists::SetNumberPrefixDialog({}); }
+    // The prefix dialog takes these values and OK.
+    static std::function<void(QDialog &)> Prefix(editors::PrefixRequest request)
+    {
+        return [request](QDialog &dialog) {
+            auto &prefix = dynamic_cast<lists::CDlg_MsnPrefix &>(dialog);
+            prefix.Logic().m_iOperation = request.operation;
+            prefix.Logic().m_sPrefix = request.prefix;
+            prefix.Logic().m_sDeleteCount = std::to_string(request.deleteCount);
+            prefix.Logic().m_sLongerThan = std::to_string(request.longerThan);
+            prefix.Logic().m_sShorterThan = std::to_string(request.shorterThan);
+            prefix.Form().Load();
+            prefix.accept();
+        };
+    }
 };
 
 } // namespace
@@ -99,6 +114,21 @@ TEST_F(DialNamePage, TheContextMenuGreysWhatTheBookCannotDo)
     }
 }
 
+TEST_F(DialNamePage, ARightClickOnTheListOpensTheMenu)
+{
+    CDlg_LstData_DialName &page = Book();
+    int items = 0;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            items = static_cast<int>(popup->actions().size());
+            popup->close();
+        }
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(30, 30), page.List().viewport()->mapToGlobal(QPoint(30, 30)));
+    QApplication::sendEvent(page.List().viewport(), &click);
+    EXPECT_EQ(items, 6);
+}
+
 TEST_F(DialNamePage, NewEntriesOpenOneAfterAnotherAndAppearSortedAtOnce)
 {
     Put("Maier", "0301");
@@ -124,6 +154,7 @@ TEST_F(DialNamePage, NewEntriesOpenOneAfterAnotherAndAppearSortedAtOnce)
     page.List().topLevelItem(0)->setSelected(true);
     runner.Queue(1, Fill(editors, "Zeta", "0503"));
     page.EditEntry();
+    EXPECT_EQ(editors.captions, (std::vector<std::string>{"", "", "", "000"}));
     EXPECT_EQ(Column(page, 1), (std::vector<std::string>{"  Maier", "  Zander", "  Zeta"}));
     EXPECT_EQ(ShownRows(page)[2].id, ObjectId::MakeEntry(ObjType::DialName, 2));
 }
@@ -191,14 +222,18 @@ TEST_F(DialNamePage, DeleteAreaCodeAndNumberPrefix)
     page.OnCommand(Logic::kAreaCode);
     EXPECT_EQ(editors.madeFor, (std::vector<std::uint32_t>{ObjectId::Make(ObjType::DialNameGlobal)}));
 
-    static_cast<FrameCommandTarget &>(page).OnFrameCommand(Logic::kNumberPrefix); // from the main menu, no dialog
-    EXPECT_EQ(beeper.Count(), 3);
     Put("Carl", "12");
     page.MoveDialog(2);
-    lists::SetNumberPrefixDialog([](ui::DialogRunner &) { return editors::PrefixRequest{0, "0", 0, 2, 6}; });
+    runner.Queue(0); // Cancel changes nothing
+    static_cast<FrameCommandTarget &>(page).OnFrameCommand(Logic::kNumberPrefix);
+    EXPECT_EQ(Column(page, 2), (std::vector<std::string>{"  1234567", "  12"}));
+    runner.Queue(1, Prefix({0, "0", 0, 2, 6}));
     page.OnCommand(Logic::kNumberPrefix);
     EXPECT_EQ(Column(page, 2), (std::vector<std::string>{"  1234567", "  12"}));
-    lists::SetNumberPrefixDialog([](ui::DialogRunner &) { return editors::PrefixRequest{2, "", 3, 2, 0}; });
+    runner.Queue(1, Prefix({0, "0", 0, 6, 9}));
+    page.OnCommand(Logic::kNumberPrefix);
+    EXPECT_EQ(Column(page, 2), (std::vector<std::string>{"  01234567", "  12"}));
+    runner.Queue(1, Prefix({2, "", 4, 2, 0}));
     page.OnCommand(Logic::kNumberPrefix);
     EXPECT_EQ(Column(page, 2), (std::vector<std::string>{"  4567", "  12"}));
 }

@@ -34,10 +34,19 @@ std::vector<std::string> ShownTitles(CDlgP_LstData &page)
     return titles;
 }
 
+FakeEditors::~FakeEditors()
+{
+    for (const std::string &name : m_classes)
+        RegisterNone(name.c_str());
+}
+
 void FakeEditors::Register(const char *className)
 {
-    RegisterEditor(className, [this](CData_All &, std::uint32_t id, const std::string &, QWidget *parent) -> QWidget * {
+    m_classes.push_back(className);
+    RegisterEditor(className, [this](CData_All &, std::uint32_t id, const std::string &caption,
+                                        QWidget *parent) -> QWidget * {
         madeFor.push_back(id);
+        captions.push_back(caption);
         return new QDialog(parent);
     });
 }

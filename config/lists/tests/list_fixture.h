@@ -33,9 +33,14 @@ std::vector<std::string> ShownTitles(CDlgP_LstData &page);
 // made for, and its `accepted` action runs when the scripted runner accepts it.
 struct FakeEditors {
     std::vector<std::uint32_t> madeFor;
+    std::vector<std::string> captions;
+    ~FakeEditors(); // its classes then make no editor
     void Register(const char *className);
     // The class makes no editor (the factory gives null).
     static void RegisterNone(const char *className);
+
+private:
+    std::vector<std::string> m_classes;
 };
 
 class ListPageTest : public ::testing::Test {

@@ -193,6 +193,18 @@ TEST_F(ListPages, SubscribersNameThePortTheyHangOn)
         EXPECT_EQ(onAb.cells[c], "  " + Text(data, 0x0F000400, static_cast<int>(c)));
 }
 
+TEST_F(ListPages, ASubscriberRowOpensTheSubscriberSheet)
+{
+    CDlgP_LstData *page = Page(0x8F000000);
+    FakeEditors editors;
+    editors.Register("CDlg_IntTln_Sheet");
+    page->List().topLevelItem(1)->setSelected(true);
+    runner.Queue(0);
+    page->EditEntry();
+    EXPECT_EQ(editors.madeFor, (std::vector<std::uint32_t>{0x0F000001}));
+    EXPECT_EQ(beeper.Count(), 0);
+}
+
 TEST_F(ListPages, SwitchContactsShowWhatTheySwitch)
 {
     auto bell = std::make_unique<CData_TlnLst>(CData_TlnLst::kKindTfe, 0, 0, 1);
@@ -256,6 +268,14 @@ TEST_F(ListPages, TheTeamsPageShowsAllTeamListsAndItsNote)
     EXPECT_FALSE(ports->GetInfoText(&info));
     EXPECT_EQ(SpaceBelow(*ports, false), 35);
     EXPECT_EQ(SpaceBelow(*ports, true), 20);
+
+    // Without compact lists the button, the hint and the note stand below the list.
+    EditionContext context = EditionContext::Current();
+    context.props.m_fListCompact = 0;
+    ScopedEditionContext scoped(context);
+    CDlgP_LstData *roomy = Page(0x90000000);
+    EXPECT_GT(roomy->height() - roomy->List().geometry().bottom(), 75 - 5);
+    SavePicture(*roomy, "list_page_avateam_with_note");
 }
 
 TEST(ListPagesInTheProgram, EachListOfTheTreeShowsItsPage)

@@ -4,20 +4,25 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include "config/controls/filtered_edit.h"
+#include "config/controls/repbar_list.h"
 #include "config/editor/object_editor_factory.h"
 #include "config/editors/configuration_adapters.h"
 #include "config/editors/tests/passes_recorder.h"
+#include "config/lists/list_page.h"
 #include "config/subscriber/tests/subscriber_fixture.h"
 #include "data/records/end_point_int.h"
 #include "data/records/tln_lst.h"
+#include "ui/dialog_runner.h"
 #include "ui/pabx_text.h"
 #include "ui/prompter.h"
 #include "ui/tests/picture.h"
@@ -135,6 +140,23 @@ TEST_F(IntTlnSheet, IsATwoPageSheetWithOkAndCancelOnly)
     EXPECT_FALSE(sheet->windowFlags() & Qt::WindowSystemMenuHint);
 }
 
+TEST_F(IntTlnSheet, EnterAndEscapeOnAPageCloseTheSheet)
+{
+    const struct {
+        Qt::Key key;
+        int result;
+    } cases[] = {{Qt::Key_Escape, QDialog::Rejected}, {Qt::Key_Return, QDialog::Accepted}};
+    for (const auto &c : cases) {
+        auto sheet = Sheet(kS0Tln);
+        sheet->show();
+        sheet->setResult(-1);
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QApplication::sendEvent(sheet->Page1().Form().Control(3401), &press);
+        EXPECT_EQ(sheet->result(), c.result) << c.key;
+        EXPECT_FALSE(sheet->isVisible()) << c.key;
+    }
+}
+
 TEST_F(IntTlnSheet, TheFactoryMakesTheSheetForASubscriber)
 {
     RegisterSubscriberSheet();
@@ -142,6 +164,40 @@ TEST_F(IntTlnSheet, TheFactoryMakesTheSheetForASubscriber)
     auto *sheet = dynamic_cast<CDlg_IntTln_Sheet *>(editor.get());
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Intern Teilnehmer : 21"));
+}
+
+// The list of internal subscribers opens the sheet for its marked row and shows what OK
+// changed.
+TEST_F(IntTlnSheet, TheSubscriberListOpensTheSheetAndShowsTheChangeAfterOk)
+{
+    RegisterSubscriberSheet();
+    Tln(0x0F000103).sMsnInt.clear(); // 23 becomes free
+    CDlg_LstData_IntTln page(data, 0x8F000000, "Interne Teilnehmer");
+    ui::ScriptedDialogRunner runner;
+    page.SetDialogRunner(&runner);
+    page.MoveDialog(CDlgP::kLoad);
+    auto rowOf = [&page](std::uint32_t id) -> QTreeWidgetItem * {
+        for (int i = 0; i < page.List().topLevelItemCount(); ++i)
+            if (page.List().topLevelItem(i)->data(0, Qt::UserRole).toUInt() == id)
+                return page.List().topLevelItem(i);
+        return nullptr;
+    };
+    ASSERT_NE(rowOf(kS0Tln), nullptr);
+    EXPECT_EQ(rowOf(kS0Tln)->text(2).trimmed(), QStringLiteral("21"));
+    rowOf(kS0Tln)->setSelected(true);
+    runner.Queue(QDialog::Accepted, [](QDialog &dialog) {
+        auto &sheet = dynamic_cast<CDlg_IntTln_Sheet &>(dialog);
+        sheet.Tabs().setCurrentIndex(1);
+        QComboBox *number = sheet.Page2().Form().Combo(3452);
+        ASSERT_GE(number->findText(QStringLiteral("23")), 0);
+        number->setCurrentIndex(number->findText(QStringLiteral("23")));
+        sheet.accept();
+    });
+    page.EditEntry();
+    EXPECT_EQ(runner.Runs(), 1);
+    EXPECT_EQ(Tln(kS0Tln).sMsnInt, "23");
+    ASSERT_NE(rowOf(kS0Tln), nullptr);
+    EXPECT_EQ(rowOf(kS0Tln)->text(2).trimmed(), QStringLiteral("23"));
 }
 
 TEST_F(IntTlnSheet, ChoosingIncomingAccessUnchecksAutomaticTrunk)
@@ -192,6 +248,21 @@ TEST_F(IntTlnSheet, OkSavesThePageOnShowAndRunsTheNumberPasses)
                                                          "Update_MsnIntDef()"}));
 }
 
+TEST_F(IntTlnSheet, APageThatRefusesAValueKeepsTheUserOnIt)
+{
+    auto sheet = Sheet(kS0Tln);
+    sheet->Page1().Hooks().save = []() -> std::optional<editors::SaveError> {
+        return editors::SaveError{3488, "Geben Sie eine ganze Zahl ein."};
+    };
+    sheet->Tabs().setCurrentIndex(1);
+    EXPECT_EQ(sheet->Tabs().currentIndex(), 0);
+    sheet->accept();
+    EXPECT_NE(sheet->result(), QDialog::Accepted);
+    ASSERT_EQ(prompter.Asked().size(), 2u);
+    EXPECT_EQ(prompter.Asked()[0].text, "Geben Sie eine ganze Zahl ein.");
+    EXPECT_TRUE(recorder.calls.empty()); // page 2 was never shown
+}
+
 TEST_F(IntTlnSheet, CancelKeepsWhatALeftPageSaved)
 {
     auto sheet = Sheet(kS0Tln);
@@ -237,12 +308,15 @@ TEST_F(IntTlnSheet, OnlyTheRowsOfExistingExternalPortsShow)
 TEST_F(IntTlnSheet, PicturesOfBothPages)
 {
     AddSecondExternalPort();
-    auto sheet = Sheet(kS0Tln);
+    editors::AllPasses passes(data);
+    auto sheet = std::make_unique<CDlg_IntTln_Sheet>(data, kS0Tln, "Teilnehmer 21", nullptr, &prompter, &passes);
     sheet->show();
     QApplication::processEvents();
     SavePicture(*sheet, "int_tln_sheet_page1");
     sheet->Tabs().setCurrentIndex(1);
-    QApplication::processEvents(); // the row labels took their ports' texts
+    // The rows hid and took their ports' texts: the nested layouts settle one per round.
+    QApplication::processEvents();
+    QApplication::processEvents();
     SavePicture(*sheet, "int_tln_sheet_page2");
 }
 

@@ -24,6 +24,14 @@ protected:
         logic.Load(context.props);
         return logic;
     }
+    // Chooses the entry of the number combo that reads `number`.
+    static void Choose(IntTlnNumbersLogic &logic, const std::string &number)
+    {
+        const auto &items = logic.m_msnIntItems;
+        const auto it = std::find(items.begin(), items.end(), number);
+        ASSERT_NE(it, items.end()) << number << " is not offered";
+        logic.m_iMsnInt = static_cast<int>(it - items.begin());
+    }
     editors::AllPasses passes{data};
     PassesRecorder recorder;
 };
@@ -39,12 +47,13 @@ TEST_F(NumbersLogic, SavesNumberAndGroupAndRunsTheNumberPasses)
 {
     Tln(kS0Tln).sGrp = "03";
     IntTlnNumbersLogic logic = Loaded(kS0Tln, recorder);
-    EXPECT_EQ(logic.m_sMsnInt, "21");
+    ASSERT_GE(logic.m_iMsnInt, 0);
+    EXPECT_EQ(logic.m_msnIntItems[logic.m_iMsnInt], "21");
     EXPECT_EQ(logic.m_sGrp, "03");
     EXPECT_EQ(logic.m_msnIntItems, recorder.freeNumbers);
     recorder.calls.clear();
 
-    logic.m_sMsnInt = "20";
+    Choose(logic, "20");
     logic.m_sGrp = "7";
     ASSERT_EQ(logic.Save(), std::nullopt);
     EXPECT_EQ(Tln(kS0Tln).sMsnInt, "20");
@@ -60,7 +69,7 @@ TEST_F(NumbersLogic, AGroupThatIsNoTwoDigitNumberIsRefused)
 {
     for (const char *typed : {"123", "1a"}) {
         IntTlnNumbersLogic logic = Loaded(kS0Tln, recorder);
-        logic.m_sMsnInt = "20";
+        Choose(logic, "20");
         logic.m_sGrp = typed;
         const auto refusal = logic.Save();
         ASSERT_TRUE(refusal.has_value()) << typed;
@@ -84,8 +93,7 @@ TEST_F(NumbersLogic, RenamingANumberRenamesItInEveryTeamAndList)
     extNumber.eExtS0Map = 2;
 
     IntTlnNumbersLogic logic = Loaded(kS0Tln, passes);
-    ASSERT_NE(std::find(logic.m_msnIntItems.begin(), logic.m_msnIntItems.end(), "23"), logic.m_msnIntItems.end());
-    logic.m_sMsnInt = "23";
+    Choose(logic, "23");
     ASSERT_EQ(logic.Save(), std::nullopt);
 
     EXPECT_EQ(Tln(kS0Tln).sMsnInt, "23");
@@ -95,6 +103,19 @@ TEST_F(NumbersLogic, RenamingANumberRenamesItInEveryTeamAndList)
     EXPECT_EQ(team.sMsnInt[1], "22");
     EXPECT_EQ(extNumber.sMsnInt, "23");
     EXPECT_EQ(extNumber.eExtS0Map, 2);
+}
+
+TEST_F(NumbersLogic, ANumberTheListDoesNotHoldIsKept)
+{
+    Tln(kS0Tln).sMsnInt = "021";
+    IntTlnNumbersLogic logic = Loaded(kS0Tln, passes);
+    EXPECT_EQ(logic.m_iMsnInt, -1);
+    ASSERT_EQ(logic.Save(), std::nullopt);
+    EXPECT_EQ(Tln(kS0Tln).sMsnInt, "021");
+
+    logic.m_iMsnInt = 0; // the empty entry, chosen: the subscriber has no number then
+    ASSERT_EQ(logic.Save(), std::nullopt);
+    EXPECT_EQ(Tln(kS0Tln).sMsnInt, "");
 }
 
 TEST_F(NumbersLogic, FreeNumbersOfThePrefixVariantLeaveOutNumbersInUseAndTheirExtensions)

@@ -3,11 +3,15 @@
 // configuration, over the real link. It lives beside linkctl, since the link library starts the
 // control program from the folder of the program that binds it.
 //
-//   transfer_client JOB [ENTERED_PIN [NEW_PIN]]  ->  prints "state XXXX" (GetState at the end)
+//   transfer_client JOB [ENTERED_PIN [NEW_PIN]] [--load FILE] [--save FILE]
+//       ->  prints "state XXXX" (GetState at the end)
+// --load opens a document before the job, --save saves the configuration after it; both with
+// every edition's part (configuration, speed dial, LCR, phonebook), so one file shows it all.
 
 #include "data/all/cdata_all.h"
 #include "data/edition_context.h"
 #include "data/records/global.h"
+#include "data/records/ports.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/message_target.h"
@@ -22,13 +26,41 @@
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Loads (direction 0) or saves the document with every edition's part; the edition in force
+// for the transfer stays as it was.
+bool MoveDocument(CData_All &all, EditionContext &edition, const std::string &path, int direction)
+{
+    const EditionSettings kept = edition.edition;
+    edition.edition.m_fEditionCfg = edition.edition.m_fEditionDialInd = 1;
+    edition.edition.m_fEditionLcr = edition.edition.m_fEditionDialName = 1;
+    const bool done = CData::SetFileName(path) && all.MoveFile(direction, 0) == CData_All::FileResult::Done;
+    edition.edition = kept;
+    edition.DerivatToProperties(all.Modul().ePabxType);
+    return done;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     using namespace protocol;
-    if (argc < 2)
+    std::vector<std::string> positional;
+    std::string loadPath, savePath;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--load" || arg == "--save") && i + 1 < argc)
+            (arg == "--load" ? loadPath : savePath) = argv[++i];
+        else
+            positional.push_back(arg);
+    }
+    if (positional.empty())
         return 2;
-    const auto job = static_cast<std::uint32_t>(std::atoi(argv[1]));
+    const auto job = static_cast<std::uint32_t>(std::atoi(positional[0].c_str()));
     platform::EventLoop loop;
     testing::RecordingTrace trace;
     LayerRegistry registry{platform::SystemClock::instance(), trace};
@@ -36,10 +68,14 @@ int main(int argc, char **argv)
     EditionContext edition;
     ScopedEditionContext current(edition);
     CData_All all;
-    if (argc > 2)
-        all.Global().m_sPinEntered = argv[2];
-    if (argc > 3)
-        all.Global().m_sPinNew = argv[3];
+    if (!loadPath.empty() && !MoveDocument(all, edition, loadPath, 0)) {
+        std::printf("cannot load %s\n", loadPath.c_str());
+        return 1;
+    }
+    if (positional.size() > 1)
+        all.Global().m_sPinEntered = positional[1];
+    if (positional.size() > 2)
+        all.Global().m_sPinNew = positional[2];
 
     TransferStateMachine states;
     CLayerPP_Data data(registry, &all, job, edition, &states);
@@ -67,6 +103,10 @@ int main(int argc, char **argv)
     }
     const std::uint32_t state = data.GetState();
     data.Close();
+    if (!savePath.empty() && !MoveDocument(all, edition, savePath, 1)) {
+        std::printf("cannot save %s\n", savePath.c_str());
+        return 1;
+    }
     std::printf("state %04X\n", state);
     std::fflush(stdout);
     return 0;

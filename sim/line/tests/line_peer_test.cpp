@@ -142,6 +142,33 @@ TEST(SimLinePeer, AnswersPollsAndDisconnect)
     EXPECT_EQ(p.feed(encodeS(0x00, true, 1, 0)), encodeS(0x00, true, 0, 0));
     EXPECT_EQ(p.feed(encodeShort(control::kUDisc, 0)), kUUA);
     EXPECT_FALSE(p.peer.linkUp());
+    // The next program that opens the link is answered as the first was.
+    EXPECT_EQ(p.feed(kEscC, 5000), text("\r\nCTI 9600\r\n"));
+    EXPECT_EQ(p.feed(kUStart, 5100), kUUA);
+    const Bytes block{0x42};
+    EXPECT_EQ(p.feed(encodeI(0x40, 0, 0, block), 5200), cat(encodeS(0x00, false, 0, 1), encodeI(0x40, 0, 1, block)));
+}
+
+// An upper part whose replies the PABX holds back, as its late-reply fault does.
+struct LateEcho : EchoPart {
+    int replyDelayMs() const override { return 6000; }
+};
+
+TEST(SimLinePeer, HoldsALateReplyBackUntilItsTime)
+{
+    LateEcho late;
+    LinePeer peer(LineOptions{}, late);
+    peer.onReceived(kEscC.data(), kEscC.size(), 0);
+    peer.onReceived(kUStart.data(), kUStart.size(), 0);
+    peer.takeOutput();
+    const Bytes block{0x42}, frame = encodeI(0x40, 0, 0, block);
+    peer.onReceived(frame.data(), frame.size(), 100);
+    EXPECT_EQ(peer.takeOutput(), encodeS(0x00, false, 0, 1)) << "acknowledged at once, answered later";
+    EXPECT_EQ(peer.nextDeadline(), 6100);
+    peer.onTime(6099);
+    EXPECT_EQ(peer.takeOutput(), Bytes{});
+    peer.onTime(6100);
+    EXPECT_EQ(peer.takeOutput(), encodeI(0x40, 0, 1, block));
 }
 
 TEST(SimLineSimulator, AnswersOverARealPseudoTerminal)

@@ -1,6 +1,7 @@
 // The PABX side against the byte examples of the transport, session and data exchanges.
 
 #include "sim/pabx/golden_blocks.h"
+#include "sim/pabx/tests/hex.h"
 #include "sim/pabx/session_core.h"
 
 #include <gtest/gtest.h>
@@ -12,15 +13,7 @@
 namespace sim::pabx {
 namespace {
 
-Bytes Hex(const std::string &text)
-{
-    std::istringstream in(text);
-    Bytes out;
-    std::string two;
-    while (in >> two)
-        out.push_back(static_cast<std::uint8_t>(std::stoul(two, nullptr, 16)));
-    return out;
-}
+using testing::Hex;
 
 const Bytes kLoginA = Hex("02 F0 80 00 26 01 00 05 00 01 06 01 00 09 55 73 65 72 6E 61 6D 65 00 02 00 11 50 43 5F 4B 6F "
                           "6E 66 69 67 75 72 61 74 69 6F 6E 00");
@@ -93,6 +86,7 @@ TEST_F(PabxSide, FaultSwitches)
         {"duplicate", Faults([](SessionFaults &f) { f.duplicateAtFrame = 0; }), 2, 0x07, 30},
         {"other reference", Faults([](SessionFaults &f) { f.otherReference = true; }), 1, 0x08, 30},
         {"short", Faults([](SessionFaults &f) { f.shortAtFrame = 0; }), 1, 0x07, 29},
+        {"late", Faults([](SessionFaults &f) { f.lateAtFrame = 0; }), 1, 0x07, 30},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +102,7 @@ TEST_F(PabxSide, FaultSwitches)
             EXPECT_EQ(replies[0][6], c.reference);
             EXPECT_EQ(replies[0].size(), c.length);
         }
+        EXPECT_EQ(faulty.ReplyDelayMs(), c.faults.lateAtFrame ? 6000 : 0);
     }
 }
 

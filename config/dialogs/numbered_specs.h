@@ -1,0 +1,43 @@
+#pragma once
+// Control tables put together from parts: the eight numbered controls ("1" to "8") of a
+// member column, joined to the rows around them, so each dialog names them once.
+
+#include <array>
+#include <cstddef>
+
+#include "config/editors/control_form.h"
+
+namespace dialogs {
+
+inline constexpr const char *kMemberNumbers[8] = {"1", "2", "3", "4", "5", "6", "7", "8"};
+
+// Eight controls of one kind, ids firstId to firstId + 7, captioned "1" to "8".
+constexpr std::array<editors::ControlSpec, 8> NumberedSpecs(int firstId, editors::ControlKind kind)
+{
+    std::array<editors::ControlSpec, 8> specs{};
+    for (int i = 0; i < 8; ++i)
+        specs[i] = {firstId + i, kind, kMemberNumbers[i]};
+    return specs;
+}
+
+template <std::size_t N, std::size_t M>
+constexpr std::array<editors::ControlSpec, N + M> JoinSpecs(const std::array<editors::ControlSpec, N> &first,
+                                                            const std::array<editors::ControlSpec, M> &second)
+{
+    std::array<editors::ControlSpec, N + M> joined{};
+    for (std::size_t i = 0; i < N; ++i)
+        joined[i] = first[i];
+    for (std::size_t i = 0; i < M; ++i)
+        joined[N + i] = second[i];
+    return joined;
+}
+
+template <std::size_t N, std::size_t M, class... Rest>
+constexpr auto JoinSpecs(const std::array<editors::ControlSpec, N> &first,
+                         const std::array<editors::ControlSpec, M> &second, const Rest &...rest)
+    requires(sizeof...(Rest) > 0)
+{
+    return JoinSpecs(JoinSpecs(first, second), rest...);
+}
+
+} // namespace dialogs

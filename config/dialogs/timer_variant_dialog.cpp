@@ -1,0 +1,46 @@
+#include "config/dialogs/timer_variant_dialog.h"
+
+#include <array>
+
+#include "data/edition_context.h"
+
+using editors::ControlKind;
+using editors::ControlSpec;
+
+namespace {
+using L = dialogs::TimerVariantLogic;
+constexpr const char *kPointTitles[L::kPoints] = {"Schaltpunkt 1", "Schaltpunkt 2", "Schaltpunkt 3",
+                                                  "Schaltpunkt 4"};
+
+// Each switch point is a box with its hour, minute and function.
+constexpr std::array<ControlSpec, 4 * L::kPoints + 1> MakeSpecs()
+{
+    std::array<ControlSpec, 4 * L::kPoints + 1> specs{};
+    for (int p = 0; p < L::kPoints; ++p) {
+        specs[4 * p] = {L::PointBox(p), ControlKind::Group, kPointTitles[p]};
+        specs[4 * p + 1] = {L::Hour(p), ControlKind::Spin, "Stunde", 23, 0, 2};
+        specs[4 * p + 2] = {L::Minute(p), ControlKind::Spin, "Minute", 59, 0, 2};
+        specs[4 * p + 3] = {L::Function(p), ControlKind::DropDown, "Schaltfunktion"};
+    }
+    specs[4 * L::kPoints] = {0, ControlKind::EndGroup};
+    return specs;
+}
+constexpr auto kSpecs = MakeSpecs();
+} // namespace
+
+CDlg_TimerVariant::CDlg_TimerVariant(CData_TimerVariant &calendar, const std::string &captionName,
+                                     QWidget *parent, ui::Prompter *prompter)
+    : RecordDialog("Kalender", captionName, kSpecs, parent, prompter), m_logic(calendar)
+{
+    editors::ControlForm &form = Form();
+    for (int p = 0; p < L::kPoints; ++p) {
+        form.BindInt(L::Hour(p), m_logic.m_iHour[p]);
+        form.BindInt(L::Minute(p), m_logic.m_iMinute[p]);
+        form.SetItems(L::Function(p), L::FunctionItems());
+        form.BindInt(L::Function(p), m_logic.m_iFunction[p]);
+    }
+    Hooks().load = [this] { m_logic.Load(EditionContext::Current().props); };
+    Hooks().save = [this] { return m_logic.Save(); };
+    Hooks().state = [this]() -> const editors::PageState & { return m_logic.State(); };
+    Load();
+}
