@@ -143,7 +143,12 @@ CMainFrame::CMainFrame(CK97nApp &app, ui::Prompter &prompter, ui::FileChooser &c
     UpdateCommands();
 }
 
-CMainFrame::~CMainFrame() { m_service.reset(); }
+CMainFrame::~CMainFrame() {
+    // The children outlive this object's members; their last signals must not reach it.
+    m_left->disconnect(this);
+    m_updateTimer->stop();
+    m_service.reset();
+}
 
 void CMainFrame::CreateServiceLayer(platform::EventLoop &loop, protocol::LayerRegistry &registry,
                                     svc::SvcLibrary::Loader loader) {

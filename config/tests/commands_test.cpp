@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 #include <set>
 
+#include "config/editor/object_editor_factory.h"
+#include "config/frame/ck97n_view.h"
 #include "config/frame/commands.h"
+#include "config/frame/frame_command_target.h"
+#include "config/frame/left_view.h"
 #include "config/frame/main_frame.h"
 #include "config/tests/app_fixture.h"
 #include "ui/file_chooser.h"
@@ -156,6 +160,43 @@ TEST_F(FrameCommands, DisplayImportOnlyWithTheAccessCodeInThePhoneBookEdition) {
     EXPECT_TRUE(InMenus(*Frame(*unlocked), ID_FILE_IMPORT_DISPLAY));
     // The command itself stays.
     EXPECT_NE(Frame(*locked)->Action(ID_FILE_IMPORT_DISPLAY), nullptr);
+}
+
+// The phone-book page as far as the frame sees it: it takes the entry commands.
+class CommandPage : public CDlgP, public FrameCommandTarget {
+public:
+    using CDlgP::CDlgP;
+    void OnFrameCommand(int commandId) override { received.push_back(commandId); }
+    static inline std::vector<int> received;
+};
+
+TEST_F(FrameCommands, EntryCommandsGoToTheShownPhoneBookByItsFillState) {
+    RegisterEditor("CDlg_LstData_DialName", [](CData_All &, std::uint32_t id, const std::string &, QWidget *parent) {
+        return new CommandPage(id, parent);
+    });
+    CommandPage::received.clear();
+    auto app = MakeApp(Edition::DialName);
+    auto frame = Frame(*app);
+    frame->OnFileNew();
+    ASSERT_EQ(frame->GetRightPane()->GetCurId(), 0xA3000000u);
+    frame->UpdateCommands();
+    EXPECT_TRUE(frame->Action(ID_ENTRY_NEW)->isEnabled());
+    EXPECT_TRUE(frame->Action(ID_AREA_CODE)->isEnabled());
+    EXPECT_FALSE(frame->Action(ID_ENTRY_EDIT)->isEnabled()) << "the book is empty";
+    frame->Action(ID_ENTRY_NEW)->trigger();
+    EXPECT_EQ(CommandPage::received, (std::vector<int>{ID_ENTRY_NEW}));
+
+    frame->OnCommand(ID_FILE_DIALNAME_TEST); // a full book
+    EXPECT_FALSE(frame->Action(ID_ENTRY_NEW)->isEnabled());
+    EXPECT_TRUE(frame->Action(ID_ENTRY_DELETE)->isEnabled());
+    frame->OnCommand(ID_NUMBER_PREFIX);
+    EXPECT_EQ(CommandPage::received, (std::vector<int>{ID_ENTRY_NEW, ID_NUMBER_PREFIX}));
+
+    ASSERT_TRUE(frame->GetLeftPane()->SelectId(0x71000000));
+    for (int id : {ID_ENTRY_NEW, ID_ENTRY_EDIT, ID_ENTRY_DELETE, ID_ENTRY_FIND, ID_AREA_CODE, ID_NUMBER_PREFIX})
+        EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;
+    frame->OnCommand(ID_ENTRY_EDIT);
+    EXPECT_EQ(CommandPage::received.size(), 2u);
 }
 
 TEST_F(FrameCommands, DocumentStringOfEachEdition) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -200,6 +201,14 @@ TEST_F(DialogTest, MemberListOffersNoNumberAnotherMemberHolds)
     EXPECT_EQ(texts(logic.m_members.lists[1]), (std::vector<std::string>{"", "10", "11"}));
     EXPECT_EQ(ChoiceText(logic.m_members.lists[1]), "11");
 
+    // A number held twice (an old file) stays picked where it is, not some longer number.
+    team.sMsnInt = {"12", "12", "", "", "", "", "", ""};
+    TlnLstLogic twice(Data(), team);
+    twice.Load(context.props);
+    twice.OnMemberFocus(1);
+    EXPECT_EQ(ChoiceText(twice.m_members.lists[1]), "12");
+    team.sMsnInt = {"12", "11", "", "", "", "", "", ""};
+
     context.props.m_fSignalInOut = 0; // without the feature the list keeps every number
     TlnLstLogic plain(Data(), team);
     plain.Load(context.props);
@@ -207,12 +216,10 @@ TEST_F(DialogTest, MemberListOffersNoNumberAnotherMemberHolds)
     EXPECT_EQ(texts(plain.m_members.lists[1]).size(), 4u);
 
     // The widget refills the list when it gets the focus.
-    CDlg_TlnLst dialog(Data(), team, "", nullptr, &prompter);
-    dialog.show();
     context.props.m_fSignalInOut = 1;
-    dialog.Logic().Load(context.props);
-    dialog.Form().Combo(L::kMember1 + 2)->setFocus();
-    QApplication::processEvents();
+    CDlg_TlnLst dialog(Data(), team, "", nullptr, &prompter);
+    QFocusEvent focusIn(QEvent::FocusIn); // sent directly: an offscreen window need not be active
+    QApplication::sendEvent(dialog.Form().Combo(L::kMember1 + 2), &focusIn);
     EXPECT_EQ(dialog.Form().Combo(L::kMember1 + 2)->count(), 2); // "" and "10"
 }
 
