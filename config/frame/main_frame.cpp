@@ -419,8 +419,6 @@ bool CMainFrame::OnFileOpen(const std::string &path) {
     return true;
 }
 
-bool CMainFrame::SaveModified() { return m_doc.SaveModified(m_prompter, [this] { return ChooseSavePath(); }); }
-
 bool CMainFrame::OnFileSave() {
     if (m_doc.PathName().empty())
         return OnFileSaveAs();

@@ -80,9 +80,6 @@ public:
     bool OnFileOpen(const std::string &path);
     bool OnFileSave();
     bool OnFileSaveAs();
-    // The save question before the document's data are replaced (the imports): false
-    // when the user cancels or the save fails.
-    bool SaveModified();
     void DoClrMsnInt();
     void DoDisplay();
     void OnFileImportDisplay();
