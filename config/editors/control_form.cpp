@@ -120,6 +120,12 @@ ControlForm::ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const Con
     flushLabel();
 }
 
+ControlForm::~ControlForm()
+{
+    for (const QPointer<QObject> &watch : m_focusWatches)
+        delete watch.data();
+}
+
 QWidget *ControlForm::MakeControl(QWidget &parent, const ControlSpec &spec)
 {
     const QString text = QString::fromUtf8(spec.text);
@@ -368,11 +374,14 @@ void ControlForm::OnChanged(int id, std::function<void()> handler)
 
 void ControlForm::OnFocused(int id, std::function<void()> handler)
 {
-    if (QWidget *control = Control(id))
-        control->installEventFilter(new FocusWatch(control, [this, handler] {
+    if (QWidget *control = Control(id)) {
+        auto *watch = new FocusWatch(control, [this, handler] {
             if (!m_loading)
                 handler();
-        }));
+        });
+        control->installEventFilter(watch);
+        m_focusWatches.emplace_back(watch);
+    }
 }
 
 void ControlForm::Focus(int id)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QString>
 
 class QBoxLayout;
@@ -53,6 +54,7 @@ class ControlForm {
 public:
     // Makes the controls of `specs` on `owner` and lays them out in `layout`.
     ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const ControlSpec> specs);
+    ~ControlForm();
 
     QWidget *Control(int id) const;
     template <class Widget>
@@ -111,6 +113,8 @@ private:
     std::map<int, QWidget *> m_labels;
     std::vector<Binding> m_bindings;
     bool m_loading = false;
+    // The focus handlers call into this form: they go with it.
+    std::vector<QPointer<QObject>> m_focusWatches;
 };
 
 } // namespace editors
