@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <map>
 #include <cstdlib>
+#include <functional>
 
 namespace protocol::testing {
 namespace {
@@ -74,12 +75,16 @@ protected:
         registry.SetWaitStep([this](std::int64_t remaining) { clock.advance(remaining); });
     }
 
-    void StartPabx(Firmware firmware, std::string_view pin)
+    // A new PABX of that firmware behind a new exchange, with its session faults.
+    void StartPabx(Firmware firmware, std::string_view pin, sim::pabx::SessionFaults faults = {})
     {
-        sim::pabx::LoadGolden(store, firmware, pin);
+        server.reset();
+        pabx = std::make_unique<Pabx>();
+        sim::pabx::LoadGolden(pabx->store, firmware, pin);
+        pabx->core.faults = faults;
         sim::isdn::ExchangeOptions options;
         options.callingSubaddress = capi::ConfigCallCallingSubaddress;
-        server = sim::isdn::testing::startExchange(options, &side);
+        server = sim::isdn::testing::startExchange(options, &pabx->side);
         ASSERT_TRUE(server);
     }
 
@@ -103,7 +108,13 @@ protected:
             const std::uint32_t s = data.GetState();
             return s != 0x300 && s != 0x301;
         };
-        EXPECT_TRUE(TickUntil(api, capiLayer, clock, host, stopped, 5000));
+        // One poll per message the library holds; when nothing more comes, the PABX is silent and
+        // the time runs on to the reply time-out.
+        for (int round = 0; round < 5000 && !stopped(); ++round) {
+            const bool message = api && api->waitForMessage(capiLayer.ApplicationId(), 300) == 0;
+            RunTimersFor(clock, host, message ? CLayerPP_Capi::kPollMs : edition.props.m_iTimeoutReply + 1);
+        }
+        EXPECT_TRUE(stopped());
         const Outcome out{data.GetState(), data.GetProgress()};
         data.Close();
         capiLayer.Unlink();
@@ -134,8 +145,8 @@ protected:
     template <class F>
     auto AtThePabx(F f)
     {
-        decltype(f(store)) result{};
-        server->withExchange([&](sim::isdn::Exchange &) { result = f(store); });
+        decltype(f(pabx->store)) result{};
+        server->withExchange([&](sim::isdn::Exchange &) { result = f(pabx->store); });
         return result;
     }
 
@@ -149,18 +160,21 @@ protected:
     RecordingTrace trace;
     LayerRegistry registry{clock, trace};
     ClockTimerHost host{clock, [this](unsigned id) { registry.TimerProc(id); }};
-    sim::pabx::BlockStore store;
-    sim::pabx::SessionCore core{store};
-    sim::pabx::PabxPart part{core};
-    sim::isdn::UpperPartPeer side{part};
-    std::unique_ptr<sim::isdn::ExchangeServer> server;
+    // The simulator's PABX side as the exchange's B channel reaches it.
+    struct Pabx {
+        sim::pabx::BlockStore store;
+        sim::pabx::SessionCore core{store};
+        sim::pabx::PabxPart part{core};
+        sim::isdn::UpperPartPeer side{part};
+    };
+    std::unique_ptr<Pabx> pabx;
+    std::unique_ptr<sim::isdn::ExchangeServer> server; // declared last: stopped before the PABX goes
 };
 
 TEST_F(CapiJobs, TheConfigurationIsReadAndSentBackThroughTheSimulatorsPabx)
 {
     for (const Firmware firmware : {Firmware::V420, Firmware::V390}) {
         SCOPED_TRACE(firmware == Firmware::V420 ? "4.20" : "3.90");
-        store = {};
         StartPabx(firmware, "4711");
 
         EditionContext readEdition;
@@ -191,7 +205,6 @@ TEST_F(CapiJobs, TheConfigurationIsReadAndSentBackThroughTheSimulatorsPabx)
         EXPECT_GT(std::count_if(frames.begin(), frames.end(), [](const Bytes &f) { return f[0] == 0x1D; }), 100);
         EXPECT_TRUE(AtThePabx([](sim::pabx::BlockStore &s) { return Records(s); }) == held)
             << "the configuration read goes back as it came";
-        server.reset();
     }
 }
 
@@ -229,6 +242,40 @@ TEST_F(CapiJobs, AfterThePinJobTwoSendsPassTheCheckAndLeaveTheNewPin)
     // No PIN reached the trace, neither as digits nor as the bytes of its block.
     for (const char *text : {"4711", "2468", "34 37 31 31", "32 34 36 38"})
         EXPECT_FALSE(TraceHolds(text)) << text;
+}
+
+// What a job over ISDN ends in when the PABX's session side misbehaves.
+TEST_F(CapiJobs, SessionFaultsEndAsOverAnyMedium)
+{
+    struct Row {
+        const char *name;
+        std::uint32_t job;
+        std::function<void(sim::pabx::SessionFaults &)> fault;
+        std::uint32_t state;
+        bool writes;
+    };
+    const Row rows[] = {
+        {"login refused", kJobReadConfig, [](auto &f) { f.refuseLogin = true; }, 0, false},
+        {"another session", kJobReadConfig, [](auto &f) { f.otherReference = true; }, 0, false},
+        {"silent at frame 3", kJobReadConfig, [](auto &f) { f.silentAtFrame = 3; }, 0, false},
+        {"duplicate while reading", kJobReadConfig, [](auto &f) { f.duplicateAtFrame = 10; }, 0x302, false},
+        {"duplicate before the PIN", kJobSendConfig, [](auto &f) { f.duplicateAtFrame = 0; }, 0, false},
+        {"short PIN block", kJobSendConfig, [](auto &f) { f.shortAtFrame = 2; }, 0, false},
+        {"lying PIN block", kJobSendConfig, [](auto &f) { f.lyingAtFrame = 2; }, 0, false},
+        {"call forwarding acknowledgement cut short", kJobSendAws, [](auto &f) { f.shortAtFrame = 0; }, 0xFFFF, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        sim::pabx::SessionFaults faults;
+        row.fault(faults);
+        StartPabx(Firmware::V420, "4711", faults);
+        EditionContext edition;
+        CData_All all;
+        all.Global().m_sPinEntered = "4711";
+        EXPECT_EQ(OverIsdn(row.job, all, edition).state, row.state);
+        const auto frames = AtThePabx([](sim::pabx::BlockStore &s) { return s.Frames(); });
+        EXPECT_EQ(std::any_of(frames.begin(), frames.end(), [](const Bytes &f) { return f[0] == 0x1D; }), row.writes);
+    }
 }
 
 // The same PABX side in pabxsim's own process, as a user tries ISDN without an adapter.
