@@ -20,6 +20,7 @@ constexpr ControlSpec kSpecs[] = {
     {L::kAllServices + 6, ControlKind::Radio, "Telephonie 3k1Hz"},
     {L::kAllServices + 7, ControlKind::Radio, "Telefax Gruppe 2/3"},
     {L::kAllServices + 8, ControlKind::Radio, "Telefax Gruppe 4"},
+    {0, ControlKind::Column},
     {L::kTypeBox, ControlKind::Group, "Variante"},
     {L::kImmediately, ControlKind::Radio, "sofort"},
     {L::kAfterTime, ControlKind::Radio, "nach Zeit"},

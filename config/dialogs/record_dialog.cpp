@@ -1,11 +1,22 @@
 #include "config/dialogs/record_dialog.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
+#include <QLineEdit>
+
 namespace dialogs {
 
 RecordDialog::RecordDialog(const char *caption, const std::string &captionName,
                            std::span<const editors::ControlSpec> specs, QWidget *parent, ui::Prompter *prompter)
     : FormDialog(editors::EditorCaption(caption, captionName), specs, parent, prompter)
 {
+    // An edit shows as many characters as it takes (a long number stays readable).
+    for (int id : Form().Ids())
+        if (auto *edit = Form().ControlAs<QLineEdit>(id); edit && edit->maxLength() < 100) {
+            const int characters = std::max(edit->maxLength(), 3) + 1;
+            edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * characters);
+        }
 }
 
 void RecordDialog::BindChoice(int id, ComboContent &choice)

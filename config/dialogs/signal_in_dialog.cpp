@@ -20,16 +20,15 @@ constexpr auto kSpecs = dialogs::JoinSpecs(
         {L::kMsnIntBox, ControlKind::DropDown, "Interne Rufnummer"},
         {L::kDurationBox, ControlKind::Group, "Signalisierungsdauer"},
         {L::kTimerCall, ControlKind::Number, "Sekunden", 2},
+        {L::kExternBox, ControlKind::Group, "Externe Zuordnung"},
+        {L::kMsnExt1, ControlKind::Number, "Rufnummer 1", 20},
+        {L::kMsnExt2, ControlKind::Number, "Rufnummer 2", 20},
+        {0, ControlKind::Column},
         {L::kInternBox, ControlKind::Group, "Interne Zuordnung"},
         {L::kMemberTitle, ControlKind::Static, "Teilnehmerliste"},
     }),
     dialogs::NumberedSpecs(L::kMember1, ControlKind::DropDown),
-    std::to_array<ControlSpec>({
-        {L::kExternBox, ControlKind::Group, "Externe Zuordnung"},
-        {L::kMsnExt1, ControlKind::Number, "Rufnummer 1", 20},
-        {L::kMsnExt2, ControlKind::Number, "Rufnummer 2", 20},
-        {0, ControlKind::EndGroup},
-    }));
+    std::to_array<ControlSpec>({{0, ControlKind::EndGroup}}));
 } // namespace
 
 CDlg_SignalIn::CDlg_SignalIn(CData_All &data, CData_SignalIn &input, const std::string &captionName,

@@ -16,6 +16,7 @@ constexpr ControlSpec kSpecs[] = {
     {L::kSecondBell, ControlKind::Radio, "Interner Teilnehmer (Zweitklingel)"},
     {L::kCentralBell, ControlKind::Radio, "Externe Rufnummer (Zentralklingel)"},
     {L::kTfeBell, ControlKind::Radio, "TFE (Klingel)"},
+    {0, ControlKind::Column},
     {L::kDurationBox, ControlKind::Group, "Signalisierungsdauer"},
     {L::kTimerSwitch, ControlKind::Number, "Sekunden", 3},
     {L::kReportBox, ControlKind::Group, "Meldeeingang"},

@@ -12,17 +12,21 @@ using L = dialogs::TimerVariantLogic;
 constexpr const char *kPointTitles[L::kPoints] = {"Schaltpunkt 1", "Schaltpunkt 2", "Schaltpunkt 3",
                                                   "Schaltpunkt 4"};
 
-// Each switch point is a box with its hour, minute and function.
-constexpr std::array<ControlSpec, 4 * L::kPoints + 1> MakeSpecs()
+// Each switch point is a box with its hour, minute and function; points 3 and 4 stand
+// in a second column.
+constexpr std::array<ControlSpec, 4 * L::kPoints + 2> MakeSpecs()
 {
-    std::array<ControlSpec, 4 * L::kPoints + 1> specs{};
+    std::array<ControlSpec, 4 * L::kPoints + 2> specs{};
+    std::size_t n = 0;
     for (int p = 0; p < L::kPoints; ++p) {
-        specs[4 * p] = {L::PointBox(p), ControlKind::Group, kPointTitles[p]};
-        specs[4 * p + 1] = {L::Hour(p), ControlKind::Spin, "Stunde", 23, 0, 2};
-        specs[4 * p + 2] = {L::Minute(p), ControlKind::Spin, "Minute", 59, 0, 2};
-        specs[4 * p + 3] = {L::Function(p), ControlKind::DropDown, "Schaltfunktion"};
+        if (p == L::kPoints / 2)
+            specs[n++] = {0, ControlKind::Column};
+        specs[n++] = {L::PointBox(p), ControlKind::Group, kPointTitles[p]};
+        specs[n++] = {L::Hour(p), ControlKind::Spin, "Stunde", 23, 0, 2};
+        specs[n++] = {L::Minute(p), ControlKind::Spin, "Minute", 59, 0, 2};
+        specs[n++] = {L::Function(p), ControlKind::DropDown, "Schaltfunktion"};
     }
-    specs[4 * L::kPoints] = {0, ControlKind::EndGroup};
+    specs[n] = {0, ControlKind::EndGroup};
     return specs;
 }
 constexpr auto kSpecs = MakeSpecs();

@@ -24,6 +24,7 @@ constexpr auto kSpecs = dialogs::JoinSpecs(
         {L::kNoCalendar, ControlKind::Radio, "Keiner"},
         {L::kCalendar1, ControlKind::Radio, "Kalender 1"},
         {L::kCalendar2, ControlKind::Radio, "Kalender 2"},
+        {0, ControlKind::Column},
         {L::kReachBox, ControlKind::Group, "Erreichbarkeit"},
         {L::kStandard, ControlKind::Radio, "Standard"},
         {L::kBusyOnBusy, ControlKind::Radio, "Busy On Busy"},
@@ -34,11 +35,12 @@ constexpr auto kSpecs = dialogs::JoinSpecs(
         {L::kMsnPay, ControlKind::DropDown, "Kostenzuordnung"},
         {L::kTeamBox, ControlKind::Group, "Team Rufnummer"},
         {L::kMsnTeam, ControlKind::DropDown, ""},
+        {0, ControlKind::Column},
         {L::kInternBox, ControlKind::Group, "Interne Zuordnung"},
         {L::kMemberTitle, ControlKind::Static, "Teilnehmerliste"},
     }),
     dialogs::NumberedSpecs(L::kMember1, ControlKind::DropDown),
-    std::to_array<ControlSpec>({{L::kLogoutBox, ControlKind::Group, "Ausloggen"}}),
+    std::to_array<ControlSpec>({{0, ControlKind::Column}, {L::kLogoutBox, ControlKind::Group, "Ausloggen"}}),
     dialogs::NumberedSpecs(L::kLogout1, ControlKind::Check), std::to_array<ControlSpec>({{0, ControlKind::EndGroup}}));
 } // namespace
 
