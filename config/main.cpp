@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "config/app/app_transfer.h"
 #include "config/app/ck97n_app.h"
+#include "config/app/dau_run.h"
+#include "config/app/page_transfer_commands.h"
+#include "config/app/transfer_wiring.h"
 #include "config/app/pabxcfg_strings.h"
 #include "config/dialogs/register_dialogs.h"
 #include "config/frame/main_frame.h"
@@ -14,33 +18,50 @@
 #include "config/pin/pin_dialogs.h"
 #include "config/ports/port_dialogs.h"
 #include "config/subscriber/int_tln_sheet.h"
+#include "config/transfer/transfer_runtime.h"
 #include "data/edition_strings.h"
+#include "platform/qt/qt_loop_host.h"
+#include "ui/dialog_runner.h"
 #include "ui/file_chooser.h"
 #include "ui/prompter.h"
 
 int main(int argc, char *argv[]) {
     QApplication application(argc, argv);
+    // The protocol layers' timers and the link's notifications run on this loop, also under
+    // the modal transfer dialog.
+    platform::EventLoop loop;
+    platform::QtLoopHost loopHost(loop);
+    config::transfer::TransferRuntime runtime(loop);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     CommandLine line = ParseCommandLine(arguments);
 
     platform::StringTable texts = PabxcfgStrings();
     OverlayEditionStrings(texts, BuildEdition(), BuildRow());
     CK97nApp app(MachineEditionSources(texts), line);
+
+    ui::QtPrompter prompter;
+    ui::QtFileChooser chooser;
+    ui::QtDialogRunner runner;
+    AppTransfer transfer(app, runtime, prompter, runner);
+    PageTransferCommands pageCommands(transfer);
+
     RegisterPinDialogs();
     RegisterConfigDialogs();
     editors::RegisterPortDialogs();
     RegisterSubscriberSheet();
-    editors::RegisterGlobalPages({&app.Settings(), nullptr, [&app] { return app.m_fSvcPresent; }});
+    editors::RegisterGlobalPages({&app.Settings(), &pageCommands, [&app] { return app.m_fSvcPresent; }});
     RegisterListPages();
 
-    ui::QtPrompter prompter;
-    ui::QtFileChooser chooser;
     CMainFrame frame(app, prompter, chooser);
     prompter.SetParent(&frame);
     chooser.SetParent(&frame);
+    frame.CreateServiceLayer(loop, runtime.Registry());
+    ConnectTransfer(transfer, frame);
     frame.OnFileNew();
     frame.show();
     if (!line.documentPath.empty())
         frame.OnFileOpen(line.documentPath);
+    if (app.m_fDau)
+        return DoDau(app, transfer, {[&frame] { frame.hide(); }, [&frame] { frame.hide(); }});
     return application.exec();
 }

@@ -446,6 +446,10 @@ bool CMainFrame::OnFileSaveAs() {
     return true;
 }
 
+bool CMainFrame::SaveModified() {
+    return m_doc.SaveModified(m_prompter, [this] { return ChooseSavePath(); });
+}
+
 void CMainFrame::DoClrMsnInt() {
     data::Trace("App", "DoClrMsnInt()");
     if (m_prompter.Ask(m_app.Texts().text(590), ui::Buttons::YesNo, ui::Severity::Question,

@@ -93,6 +93,8 @@ public:
     void OnFilePrintPreview();
     void OnFilePrintSetup();
     QPrinter &Printer();
+    // The document's save question; false when the user cancelled or the save failed.
+    bool SaveModified();
 
 protected:
     void closeEvent(class QCloseEvent *event) override;
