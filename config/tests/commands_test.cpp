@@ -1,5 +1,6 @@
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <algorithm>
@@ -149,6 +150,20 @@ TEST_F(FrameCommands, TransferCommandsWaitForTheirHook) {
     frame->SetCommandHook(ID_FILE_RX_CFG, {});
     frame->OnCommand(ID_FILE_RX_CFG);
     EXPECT_EQ(runs, 1);
+}
+
+TEST_F(FrameCommands, ViewCommandsToggleTheBarsAndF6MovesTheFocus) {
+    auto app = MakeApp(Edition::Cfg);
+    auto frame = Frame(*app);
+    frame->show();
+    frame->UpdateCommands();
+    EXPECT_TRUE(frame->Action(ID_VIEW_TOOLBAR)->isChecked());
+    frame->Action(ID_VIEW_TOOLBAR)->trigger();
+    EXPECT_FALSE(frame->ToolBar()->isVisible());
+    EXPECT_FALSE(frame->Action(ID_VIEW_TOOLBAR)->isChecked());
+    frame->Action(ID_VIEW_STATUS_BAR)->trigger();
+    EXPECT_FALSE(frame->statusBar()->isVisible());
+    EXPECT_EQ(frame->Action(ID_NEXT_PANE)->shortcut(), QKeySequence(Qt::Key_F6));
 }
 
 TEST_F(FrameCommands, DisplayImportOnlyWithTheAccessCodeInThePhoneBookEdition) {

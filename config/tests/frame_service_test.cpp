@@ -51,9 +51,14 @@ protected:
     }
     CMainFrame &Frame(CK97nApp &app) {
         frame = std::make_unique<CMainFrame>(app, prompter, chooser);
-        frame->CreateServiceLayer(loop, registry, svc::SvcLibrary::PathLoader(SIM_SVCCLIENT_LIBRARY));
+        // The simulated library stands in for whichever name the frame asks for.
+        frame->CreateServiceLayer(loop, registry, [this](platform::Library &library, std::string_view name) {
+            libraryNames.emplace_back(name);
+            return svc::SvcLibrary::PathLoader(SIM_SVCCLIENT_LIBRARY)(library, name);
+        });
         return *frame;
     }
+    std::vector<std::string> libraryNames;
     bool Called(const std::string &prefix) const {
         auto calls = control->Calls();
         return std::any_of(calls.begin(), calls.end(), [&](const std::string &c) { return c.rfind(prefix, 0) == 0; });
@@ -95,10 +100,12 @@ TEST_F(FrameServiceTest, AnIncomingCallEnablesTheDisconnectWhichEndsIt) {
     EXPECT_EQ(app->m_pLayerSvc, nullptr);
 }
 
-TEST_F(FrameServiceTest, ThePhoneBookEditionAsksForThePhoneBookService) {
+TEST_F(FrameServiceTest, TheKastrelPhoneBookLoadsItsLibraryAndAsksForThePhoneBookService) {
     auto app = MakeApp(Edition::DialName, {}, "KASTREL");
     Frame(*app);
     EXPECT_TRUE(Called("QueryInterface 6"));
+    ASSERT_FALSE(libraryNames.empty());
+    EXPECT_EQ(libraryNames.front(), "SvcKastrel.Dll");
 }
 
 TEST_F(FrameServiceTest, AnUnreachableServiceFallsBackToTheLink) {
