@@ -48,7 +48,7 @@ int main(int argc, char *argv[]) {
     PageTransferCommands pageCommands(transfer);
 
     RegisterPinDialogs();
-    RegisterConfigDialogs();
+    RegisterConfigDialogs([&transfer](CData_All &) { transfer.DoTxAws(); });
     editors::RegisterPortDialogs();
     RegisterSubscriberSheet();
     editors::RegisterGlobalPages({&app.Settings(), &pageCommands, [&app] { return app.m_fSvcPresent; }});
