@@ -12,7 +12,9 @@
 #include "config/app/transfer_wiring.h"
 #include "config/app/pabxcfg_strings.h"
 #include "config/dialogs/register_dialogs.h"
+#include "config/frame/file_filter.h"
 #include "config/frame/main_frame.h"
+#include "config/imports/import_dialogs.h"
 #include "config/editors/global_page_widgets.h"
 #include "config/lists/register_lists.h"
 #include "config/pin/pin_dialogs.h"
@@ -55,6 +57,7 @@ int main(int argc, char *argv[]) {
     CMainFrame frame(app, prompter, chooser);
     prompter.SetParent(&frame);
     chooser.SetParent(&frame);
+    imports::RegisterImportDialogs({&chooser, QtFilter(app.Texts().text(595)), [&frame] { return frame.SaveModified(); }});
     frame.CreateServiceLayer(loop, runtime.Registry());
     ConnectTransfer(transfer, frame);
     frame.OnFileNew();

@@ -72,6 +72,7 @@ constexpr platform::StringResource kTexts[] = {
     {59393, "Blendet die Statusleiste ein oder aus\nStatusleiste ein/aus"},
     {593, "Speichern"},
     {594, "Senden"},
+    {595, "Tabulator formatierter Text (*.txt)|*.txt|Alle Dateien (*.*)|*.*||"},
     {596, "Tabulator formatierter Text (*.txt)|*.txt|Alle Dateien (*.*)|*.*||"},
     {604, "Display Text (*.dis)|*.dis|Alle Dateien (*.*)|*.*||"},
 };

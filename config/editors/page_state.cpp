@@ -1,5 +1,7 @@
 #include "config/editors/page_state.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 
 namespace editors {
@@ -61,6 +63,17 @@ std::string CheckNumber(const std::string &text, int maxChars)
     if (!AllDigits(text))
         return "Geben Sie eine ganze Zahl ein.";
     return CheckText(text, maxChars, true);
+}
+
+std::string CheckNumberRange(const std::string &text, int maxChars, int minimum, int maximum)
+{
+    if (std::string message = CheckNumber(text, maxChars); !message.empty())
+        return message;
+    const long value = text.empty() ? 0 : std::strtol(text.c_str(), nullptr, 10);
+    if (value < minimum || value > maximum)
+        return "Geben Sie eine ganze Zahl zwischen " + std::to_string(minimum) + " und " + std::to_string(maximum) +
+               " ein.";
+    return {};
 }
 
 } // namespace editors

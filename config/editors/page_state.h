@@ -39,5 +39,7 @@ struct SaveError {
 std::string CheckText(const std::string &text, int maxChars, bool digitsOnly);
 // A decimal number edit: digits only (empty reads as 0), at most maxChars of them.
 std::string CheckNumber(const std::string &text, int maxChars);
+// The same, and the number within minimum..maximum.
+std::string CheckNumberRange(const std::string &text, int maxChars, int minimum, int maximum);
 
 } // namespace editors
