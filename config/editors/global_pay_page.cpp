@@ -61,7 +61,8 @@ std::optional<SaveError> GlobalPayPageLogic::Save()
     int mantissa = 0;
     CData_Types::StrToInt(&mantissa, m_sPayFactMant, 0, 999999);
     m_global.iPayFactMant = std::max(mantissa, 1); // a factor of 0 would zero every charge
-    m_global.ePayFactExp = m_iPayFactExp;
+    if (m_iPayFactExp >= 0)
+        m_global.ePayFactExp = m_iPayFactExp;
     // Only characters of the PABX's table go out; the converter drops the others.
     CData_Types::StrToPayStr(&m_global.sPayStr, m_sPayStr);
     if (m_iPayFreq >= 0)

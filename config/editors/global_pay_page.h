@@ -30,7 +30,7 @@ public:
     int m_iPayRecordOut = -1;     // radios 3091-3094
     int m_iIntS0Pay = -1;         // radios 3051-3053
     std::string m_sPayFactMant;   // 3086
-    int m_iPayFactExp = 0;        // list 3087
+    int m_iPayFactExp = 0;        // list 3087; -1 (nothing shown) keeps the stored value
     std::string m_sPayStr;        // 3088, PABX characters
     int m_iPayFreq = -1;          // radios 3061, 3062
 

@@ -66,7 +66,8 @@ std::optional<SaveError> GlobalRmaPageLogic::Save()
         return SaveError{3131, message};
 
     const std::string oldService = m_global.sSvcMsnInt;
-    m_global.eRmaType = m_iRmaType;
+    if (m_iRmaType >= 0)
+        m_global.eRmaType = m_iRmaType;
     int hour = 0, minute = 0;
     CData_Types::StrToInt(&hour, m_sHour, 0, 99);
     CData_Types::StrToInt(&minute, m_sMinute, 0, 99);

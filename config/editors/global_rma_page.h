@@ -31,7 +31,7 @@ public:
     const PageState &State() const { return m_state; }
     const std::vector<std::string> &ServiceNumbers() const { return m_serviceNumbers; }
 
-    int m_iRmaType = 0;           // list 3104
+    int m_iRmaType = 0;           // list 3104; -1 (nothing shown) keeps the stored value
     std::string m_sHour;          // 3107, spin 3108 0-23
     std::string m_sMinute;        // 3110, spin 3111 0-59
     std::string m_sMsnExt[3];     // 3122, 3124, 3126
