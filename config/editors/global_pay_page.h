@@ -21,6 +21,9 @@ public:
 
     void Load(const Properties &props);
     std::optional<SaveError> Save();
+    // The record to edit from now on: loading or replacing a document replaces the
+    // configuration's records, so the page takes the current one before it loads or saves.
+    void Attach(CData_Global &global) { m_global = &global; }
 
     const PageState &State() const { return m_state; }
 
@@ -35,7 +38,7 @@ public:
     int m_iPayFreq = -1;          // radios 3061, 3062
 
 private:
-    CData_Global &m_global;
+    CData_Global *m_global;
     PageState m_state;
 };
 

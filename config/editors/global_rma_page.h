@@ -27,6 +27,9 @@ public:
     // 3122, 3124 or 3126.
     void UpdateAllways();
     std::optional<SaveError> Save();
+    // The record to edit from now on: loading or replacing a document replaces the
+    // configuration's records, so the page takes the current one before it loads or saves.
+    void Attach(CData_Global &global) { m_global = &global; }
 
     const PageState &State() const { return m_state; }
     const std::vector<std::string> &ServiceNumbers() const { return m_serviceNumbers; }
@@ -39,7 +42,7 @@ public:
     std::string m_sSvcMsnInt;     // combo 3131
 
 private:
-    CData_Global &m_global;
+    CData_Global *m_global;
     ConfigurationPasses &m_passes;
     bool m_allwaysOffered = false;
     PageState m_state;
