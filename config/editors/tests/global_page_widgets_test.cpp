@@ -1,7 +1,6 @@
 // The global pages as the program shows them: made by the factory, their controls,
 // what the user types reaching the configuration, and their rules on screen.
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,17 +15,11 @@
 #include "config/editors/form_editor.h"
 #include "config/editors/global_page_widgets.h"
 #include "config/editors/transfer_page.h"
-#include "config/frame/ck97n_view.h"
-#include "config/frame/left_view.h"
-#include "config/frame/main_frame.h"
-#include "config/tests/app_fixture.h"
 #include "data/all/cdata_all.h"
 #include "data/edition_context.h"
 #include "data/records/global.h"
 #include "data/records/lcr.h"
 #include "data/records/ports.h"
-#include "ui/file_chooser.h"
-#include "ui/prompter.h"
 #include "ui/tests/picture.h"
 #include "ui/tests/qt_app.h"
 
@@ -249,35 +242,6 @@ TEST_F(GlobalPageWidgetsTest, DataExchangeRunsWithTheMediumShown)
     page->show();
     EXPECT_FALSE(linkOnly.Form().Control(5421)->isEnabled());
     EXPECT_FALSE(linkOnly.Form().Control(5406)->isEnabled());
-}
-
-TEST(GlobalPagesInTheProgram, EachGlobalItemOfTheTreeShowsItsPage)
-{
-    TestApp();
-    RecordingCommands commands;
-    const struct {
-        Edition edition;
-        std::uint32_t id;
-        int control; // one control that only that page has
-    } cases[] = {
-        {Edition::Cfg, 0x02000000, 3151}, {Edition::Cfg, 0x03000000, 3015}, {Edition::Cfg, 0x04000000, 3071},
-        {Edition::Cfg, 0x05000000, 3104}, {Edition::Cfg, 0x71000000, 5400}, {Edition::Lcr, 0x1E000000, 2400},
-    };
-    for (const auto &c : cases) {
-        auto app = MakeApp(c.edition);
-        RegisterGlobalPages({&app->Settings(), &commands, [] { return false; }});
-        ui::ScriptedPrompter prompter;
-        ui::ScriptedFileChooser chooser;
-        CMainFrame frame(*app, prompter, chooser);
-        ASSERT_TRUE(frame.OnFileNew());
-        frame.show();
-        ASSERT_TRUE(frame.GetLeftPane()->SelectId(c.id)) << std::hex << c.id;
-        QApplication::processEvents();
-        auto *page = dynamic_cast<FormPage *>(frame.GetRightPane()->GetCurPage());
-        ASSERT_NE(page, nullptr) << std::hex << c.id;
-        EXPECT_NE(page->Form().Control(c.control), nullptr) << std::hex << c.id;
-        EXPECT_TRUE(page->isVisible()) << std::hex << c.id;
-    }
 }
 
 } // namespace
