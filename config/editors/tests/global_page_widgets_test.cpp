@@ -139,6 +139,62 @@ TEST_F(GlobalPageWidgetsTest, TypedValuesReachTheRecords)
     SavePicture(lcr, "page_lcr_global");
 }
 
+TEST_F(GlobalPageWidgetsTest, AListThatCannotShowTheStoredValueKeepsIt)
+{
+    // Values a PABX may send beyond the lists' items: passing the page must not change them.
+    data.Global().ePayFactExp = 9;
+    data.Global().eRmaType = 12;
+    FormPage &pay = Open(4);
+    EXPECT_EQ(pay.Form().Combo(3087)->currentIndex(), -1);
+    ASSERT_TRUE(pay.MoveDialog(CDlgP::kSave));
+    FormPage &rma = Open(5);
+    EXPECT_EQ(rma.Form().Combo(3104)->currentIndex(), -1);
+    ASSERT_TRUE(rma.MoveDialog(CDlgP::kSave));
+    EXPECT_EQ(data.Global().ePayFactExp, 9);
+    EXPECT_EQ(data.Global().eRmaType, 12);
+
+    rma.Form().Combo(3104)->setCurrentIndex(7);
+    ASSERT_TRUE(rma.MoveDialog(CDlgP::kSave));
+    EXPECT_EQ(data.Global().eRmaType, 7);
+}
+
+TEST_F(GlobalPageWidgetsTest, PagesEditTheRecordsOfTheDocumentNowOpen)
+{
+    // A new document, an opened one and a transfer's result replace the records the
+    // pages were made on; the pages live on and must edit the new ones.
+    const struct {
+        int type;
+        void (*set)(CData_All &);
+        int control;
+        const char *text; // the edit's text; null: the button is checked
+    } cases[] = {
+        {3, [](CData_All &d) { d.Global().sMsnLocal = "0891"; }, 3041, "0891"},
+        {4, [](CData_All &d) { d.Global().sPayStr = "CHF"; }, 3088, "CHF"},
+        {5, [](CData_All &d) { d.Global().sRmaMsnExt = "0401"; }, 3122, "0401"},
+        {30, [](CData_All &d) { d.LcrGlobal().fLcrCallByCall = 1; }, 2400, nullptr},
+        {2, [](CData_All &d) { d.Modul().eModulType[1] = 4; }, 3175, nullptr},
+    };
+    for (const auto &c : cases) {
+        data = CData_All();
+        FormPage &form = Open(c.type);
+        CData_All next;
+        c.set(next);
+        data = next;
+        ASSERT_TRUE(form.MoveDialog(CDlgP::kLoad));
+        if (c.text)
+            EXPECT_EQ(form.Form().ControlAs<QLineEdit>(c.control)->text().toStdString(), c.text);
+        else
+            EXPECT_TRUE(form.Form().ControlAs<QAbstractButton>(c.control)->isChecked()) << "type " << c.type;
+    }
+
+    FormPage &global = Open(3);
+    data = CData_All();
+    ASSERT_TRUE(global.MoveDialog(CDlgP::kLoad));
+    global.Form().ControlAs<QLineEdit>(3041)->setText("0711");
+    ASSERT_TRUE(global.MoveDialog(CDlgP::kSave));
+    EXPECT_EQ(data.Global().sMsnLocal, "0711");
+}
+
 TEST_F(GlobalPageWidgetsTest, EmptyingTheRemoteNumbersClearsAlwaysActiveAtOnce)
 {
     data.Global().sRmaMsnExt = "0301234";
