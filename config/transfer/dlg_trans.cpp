@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace config::transfer {
 
 std::uint32_t &TransMessageId() {
@@ -34,7 +36,11 @@ CDlg_Trans::CDlg_Trans(std::uint32_t job, int medium, TransferDialogSetup setup,
     m_status = new QLabel(QStringLiteral("Bitte warten"), this);
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setAlignment(Qt::AlignCenter);
-    m_status->setMinimumWidth(m_status->fontMetrics().horizontalAdvance(QString(52, QLatin1Char('M'))) / 2);
+    // Wide enough for every status text, so the window keeps its size while the texts change.
+    int widest = 0;
+    for (int id = 540; id <= kTextOpenFailed; ++id)
+        widest = std::max(widest, m_status->fontMetrics().horizontalAdvance(QString::fromStdString(TransferText(id))));
+    m_status->setMinimumWidth(widest);
     m_animation = new QLabel(this);
     m_animation->setObjectName(QStringLiteral("animation"));
     m_animation->setAlignment(Qt::AlignCenter);
