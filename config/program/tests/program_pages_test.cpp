@@ -62,23 +62,38 @@ TEST_P(ProgramPages, EveryTreeItemShowsItsEditor) {
     test.frame.show();
     QApplication::processEvents();
 
-    for (const TreeItem &item : TreeItemsFor(app->Context())) {
-        if (item.id == 0)
-            continue;
-        // The page view made the page of the item's slot through the factory, not the stand-in.
-        auto made = std::find_if(CK97nView::kPageIds.begin(), CK97nView::kPageIds.end(), [&](std::uint32_t id) {
-            return CK97nView::SlotOf(id) == CK97nView::SlotOf(item.id);
-        });
-        ASSERT_NE(made, CK97nView::kPageIds.end()) << std::hex << item.id;
-        std::unique_ptr<QWidget> page(CreateObjectDialog(app->DataDoc(), *made, true, "", nullptr));
-        EXPECT_NE(dynamic_cast<CDlgP *>(page.get()), nullptr)
-            << GetParam().name << " " << std::hex << *made << " " << EditorClassName(*made);
-        ASSERT_TRUE(test.frame.GetLeftPane()->SelectId(item.id)) << std::hex << item.id;
-        EXPECT_EQ(test.frame.GetRightPane()->GetCurId(), item.id);
-        QApplication::processEvents();
-        SavePicture(test.frame, std::string("pabxcfg_") + GetParam().name + "_" +
-                                    QString::number(item.id, 16).toStdString());
-    }
+    auto selectEveryItem = [&](const char *stage) {
+        for (const TreeItem &item : TreeItemsFor(app->Context())) {
+            if (item.id == 0)
+                continue;
+            // The page view made the page of the item's slot through the factory, not the stand-in.
+            auto made = std::find_if(CK97nView::kPageIds.begin(), CK97nView::kPageIds.end(), [&](std::uint32_t id) {
+                return CK97nView::SlotOf(id) == CK97nView::SlotOf(item.id);
+            });
+            ASSERT_NE(made, CK97nView::kPageIds.end()) << std::hex << item.id;
+            std::unique_ptr<QWidget> page(CreateObjectDialog(app->DataDoc(), *made, true, "", nullptr));
+            EXPECT_NE(dynamic_cast<CDlgP *>(page.get()), nullptr)
+                << GetParam().name << " " << std::hex << *made << " " << EditorClassName(*made);
+            ASSERT_TRUE(test.frame.GetLeftPane()->SelectId(item.id)) << std::hex << item.id;
+            EXPECT_EQ(test.frame.GetRightPane()->GetCurId(), item.id);
+            QApplication::processEvents();
+            SavePicture(test.frame, std::string("pabxcfg_") + GetParam().name + stage +
+                                        QString::number(item.id, 16).toStdString());
+        }
+    };
+    selectEveryItem("_");
+
+    // A saved document opens again under the same pages, which then show its data.
+    std::filesystem::create_directories(platform::dataFolder());
+    std::string path = (platform::dataFolder() / (std::string(GetParam().name) + ".lcr")).string();
+    test.chooser.Queue(path);
+    ASSERT_TRUE(test.frame.OnFileSaveAs());
+    ASSERT_TRUE(test.frame.OnFileNew());
+    ASSERT_TRUE(test.frame.OnFileOpen(path));
+    selectEveryItem("_opened_");
+    ASSERT_TRUE(test.frame.OnFileSave());
+    EXPECT_FALSE(test.frame.Document().IsModified());
+    EXPECT_TRUE(test.prompter.Asked().empty());
 }
 
 TEST(ProgramCommands, SendDisplayTextsRunsTheDisplayTextList) {
