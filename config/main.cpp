@@ -11,15 +11,10 @@
 #include "config/app/page_transfer_commands.h"
 #include "config/app/transfer_wiring.h"
 #include "config/app/pabxcfg_strings.h"
-#include "config/dialogs/register_dialogs.h"
 #include "config/frame/file_filter.h"
 #include "config/frame/main_frame.h"
 #include "config/imports/import_dialogs.h"
-#include "config/editors/global_page_widgets.h"
-#include "config/lists/register_lists.h"
-#include "config/pin/pin_dialogs.h"
-#include "config/ports/port_dialogs.h"
-#include "config/subscriber/int_tln_sheet.h"
+#include "config/program/program_editors.h"
 #include "config/transfer/transfer_runtime.h"
 #include "data/edition_strings.h"
 #include "platform/qt/qt_loop_host.h"
@@ -47,12 +42,8 @@ int main(int argc, char *argv[]) {
     AppTransfer transfer(app, runtime, prompter, runner);
     PageTransferCommands pageCommands(transfer);
 
-    RegisterPinDialogs();
-    RegisterConfigDialogs([&transfer](CData_All &) { transfer.DoTxAws(); });
-    editors::RegisterPortDialogs();
-    RegisterSubscriberSheet();
-    editors::RegisterGlobalPages({&app.Settings(), &pageCommands, [&app] { return app.m_fSvcPresent; }});
-    RegisterListPages();
+    RegisterProgramEditors({&app.Settings(), &pageCommands, [&app] { return app.m_fSvcPresent; },
+                            [&transfer](CData_All &) { transfer.DoTxAws(); }});
 
     CMainFrame frame(app, prompter, chooser);
     prompter.SetParent(&frame);

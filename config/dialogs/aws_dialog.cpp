@@ -9,7 +9,7 @@ using editors::ControlSpec;
 
 namespace {
 using L = dialogs::AwsLogic;
-constexpr ControlSpec kSpecs[] = {
+constexpr ControlSpec kControls[] = {
     {L::kServiceBox, ControlKind::Group, "Dienste"},
     {L::kAllServices + 0, ControlKind::Radio, "Alle Dienste"},
     {L::kAllServices + 1, ControlKind::Radio, "Fernsprechen"},
@@ -44,7 +44,7 @@ CData_Aws &AimedOrder(CData_All &data, std::uint32_t id)
 
 CDlg_Aws::CDlg_Aws(CData_All &data, std::uint32_t id, const std::string &captionName, QWidget *parent,
                    std::function<void()> send, ui::Prompter *prompter)
-    : RecordDialog("Anrufweiterschaltung ", captionName, kSpecs, parent, prompter),
+    : RecordDialog("Anrufweiterschaltung ", captionName, kControls, parent, prompter),
       m_logic(data, AimedOrder(data, id)), m_send(std::move(send))
 {
     editors::ControlForm &form = Form();

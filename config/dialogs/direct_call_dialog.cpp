@@ -5,7 +5,7 @@ using editors::ControlSpec;
 
 namespace {
 using L = dialogs::DirectCallLogic;
-constexpr ControlSpec kSpecs[] = {
+constexpr ControlSpec kControls[] = {
     {L::kActiv, ControlKind::Check, "Direktruf benutzen"},
     {L::kMsnInt, ControlKind::DropDown, "Interne Rufnummer"},
     {L::kMsnExt, ControlKind::Number, "Zielrufnummer", 20},
@@ -14,7 +14,7 @@ constexpr ControlSpec kSpecs[] = {
 
 CDlg_DirectCall::CDlg_DirectCall(CData_All &data, CData_DirectCall &entry, const std::string &captionName,
                                  QWidget *parent, ui::Prompter *prompter)
-    : RecordDialog("Direktruf", captionName, kSpecs, parent, prompter), m_logic(data, entry)
+    : RecordDialog("Direktruf", captionName, kControls, parent, prompter), m_logic(data, entry)
 {
     Form().BindInt(L::kActiv, m_logic.m_fActiv);
     BindChoice(L::kMsnInt, m_logic.m_msnInt);

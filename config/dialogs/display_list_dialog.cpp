@@ -48,6 +48,9 @@ void CDlg_LstData_Display::Show()
         columns.push_back({titles[c].c_str(), m_logic.columns[c].width});
     const int rows = std::max<int>(1, static_cast<int>(m_logic.rows.size()));
     m_list->ColumnInit(static_cast<int>(columns.size()), rows, 10, columns.data(), 1, 35, 20, 20);
+    // The layout would squeeze the list to its default width and hide the last columns:
+    // there is no horizontal scroll bar to reach them.
+    m_list->setMinimumSize(m_list->size());
     m_count->setText(QString::fromStdString(m_logic.count));
     for (int r = 0; r < static_cast<int>(m_logic.rows.size()); ++r) {
         QTreeWidgetItem *item = m_list->topLevelItem(r);

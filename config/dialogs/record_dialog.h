@@ -15,7 +15,7 @@ namespace dialogs {
 
 class RecordDialog : public editors::FormDialog {
 public:
-    RecordDialog(const char *caption, const std::string &captionName, std::span<const editors::ControlSpec> specs,
+    RecordDialog(const char *caption, const std::string &captionName, std::span<const editors::ControlSpec> controls,
                  QWidget *parent, ui::Prompter *prompter);
 
 protected:

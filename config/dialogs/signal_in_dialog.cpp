@@ -1,6 +1,6 @@
 #include "config/dialogs/signal_in_dialog.h"
 
-#include "config/dialogs/numbered_specs.h"
+#include "config/dialogs/numbered_controls.h"
 #include "data/edition_context.h"
 
 using editors::ControlKind;
@@ -8,7 +8,7 @@ using editors::ControlSpec;
 
 namespace {
 using L = dialogs::SignalInLogic;
-constexpr auto kSpecs = dialogs::JoinSpecs(
+constexpr auto kControls = dialogs::JoinControls(
     std::to_array<ControlSpec>({
         {L::kVariantBox, ControlKind::Group, "Variante"},
         {L::kOff, ControlKind::Radio, "Aus"},
@@ -27,13 +27,13 @@ constexpr auto kSpecs = dialogs::JoinSpecs(
         {L::kInternBox, ControlKind::Group, "Interne Zuordnung"},
         {L::kMemberTitle, ControlKind::Static, "Teilnehmerliste"},
     }),
-    dialogs::NumberedSpecs(L::kMember1, ControlKind::DropDown),
+    dialogs::NumberedControls(L::kMember1, ControlKind::DropDown),
     std::to_array<ControlSpec>({{0, ControlKind::EndGroup}}));
 } // namespace
 
 CDlg_SignalIn::CDlg_SignalIn(CData_All &data, CData_SignalIn &input, const std::string &captionName,
                              QWidget *parent, ui::Prompter *prompter)
-    : RecordDialog("Rufverteilung", captionName, kSpecs, parent, prompter), m_logic(data, input)
+    : RecordDialog("Rufverteilung", captionName, kControls, parent, prompter), m_logic(data, input)
 {
     editors::ControlForm &form = Form();
     form.BindRadios({L::kOff, L::kInternal, L::kExternal}, m_logic.m_eSignalInVariant);

@@ -7,7 +7,7 @@ using editors::ControlSpec;
 
 namespace {
 using L = dialogs::SignalOutLogic;
-constexpr ControlSpec kSpecs[] = {
+constexpr ControlSpec kControls[] = {
     {L::kVariantBox, ControlKind::Group, "Zuordnung"},
     {L::kNone, ControlKind::Radio, "Keine Funktion"},
     {L::kSwitch, ControlKind::Radio, "Ein- / Ausschalter (Taster)"},
@@ -33,7 +33,7 @@ constexpr ControlSpec kSpecs[] = {
 
 CDlg_SignalOut::CDlg_SignalOut(CData_All &data, CData_SignalOut &contact, const std::string &captionName,
                                QWidget *parent, ui::Prompter *prompter)
-    : RecordDialog("Schaltkontakt", captionName, kSpecs, parent, prompter), m_logic(data, contact)
+    : RecordDialog("Schaltkontakt", captionName, kControls, parent, prompter), m_logic(data, contact)
 {
     editors::ControlForm &form = Form();
     const std::initializer_list<int> buttons = {L::kNone,     L::kSwitch,      L::kReport, L::kAnnounce,

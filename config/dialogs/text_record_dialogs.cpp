@@ -11,9 +11,9 @@ using editors::ControlSpec;
 namespace dialogs {
 
 TextRecordDialog::TextRecordDialog(const char *caption, const std::string &captionName,
-                                   std::span<const editors::ControlSpec> specs, TextRecordLogic logic, QWidget *parent,
+                                   std::span<const editors::ControlSpec> controls, TextRecordLogic logic, QWidget *parent,
                                    ui::Prompter *prompter)
-    : RecordDialog(caption, captionName, specs, parent, prompter), m_logic(std::move(logic))
+    : RecordDialog(caption, captionName, controls, parent, prompter), m_logic(std::move(logic))
 {
     for (TextRecordLogic::Field &field : m_logic.Fields())
         Form().BindText(field.controlId, field.value);
@@ -26,23 +26,23 @@ TextRecordDialog::TextRecordDialog(const char *caption, const std::string &capti
 
 namespace {
 // The edit's limit and filter come from its row of the control table.
-TextRecordLogic::Field FieldOf(const ControlSpec &spec, std::string &target)
+TextRecordLogic::Field FieldOf(const ControlSpec &control, std::string &target)
 {
-    return {spec.id, spec.limit, spec.kind == ControlKind::Number, &target, {}};
+    return {control.id, control.limit, control.kind == ControlKind::Number, &target, {}};
 }
 
-constexpr ControlSpec kDialIndSpecs[] = {
+constexpr ControlSpec kDialIndControls[] = {
     {CDlg_DialInd::kMsnExt, ControlKind::Number, "Rufnummer", 20},
     {CDlg_DialInd::kNotice, ControlKind::Name, "Anmerkung", 20},
 };
-constexpr ControlSpec kDialNameSpecs[] = {
+constexpr ControlSpec kDialNameControls[] = {
     {CDlg_DialName::kName, ControlKind::Name, "Name", 20},
     {CDlg_DialName::kMsnExt, ControlKind::Number, "Rufnummer", 24},
 };
-constexpr ControlSpec kDialNameGlobalSpecs[] = {
+constexpr ControlSpec kDialNameGlobalControls[] = {
     {CDlg_DialNameGlobal::kMsnLocal, ControlKind::Number, "Ortsnetzkennzahl", 10},
 };
-constexpr ControlSpec kLcrCarrierSpecs[] = {
+constexpr ControlSpec kLcrCarrierControls[] = {
     {CDlg_LcrCarrier::kMsn, ControlKind::Number, "Rufnummer", 8},
     {CDlg_LcrCarrier::kName, ControlKind::Name, "Netzbetreiber", 10},
 };
@@ -58,18 +58,18 @@ std::optional<editors::SaveError> NameAndNumber(const TextRecordLogic &logic)
 
 CDlg_DialInd::CDlg_DialInd(CData_DialInd &entry, const std::string &captionName, QWidget *parent,
                            ui::Prompter *prompter)
-    : TextRecordDialog("Kurzwahlziel", captionName, kDialIndSpecs,
-                       TextRecordLogic({FieldOf(kDialIndSpecs[0], entry.sMsnExt),
-                                        FieldOf(kDialIndSpecs[1], entry.sNotice)}),
+    : TextRecordDialog("Kurzwahlziel", captionName, kDialIndControls,
+                       TextRecordLogic({FieldOf(kDialIndControls[0], entry.sMsnExt),
+                                        FieldOf(kDialIndControls[1], entry.sNotice)}),
                        parent, prompter)
 {
 }
 
 CDlg_DialName::CDlg_DialName(CData_DialName &entry, const std::string &captionName, QWidget *parent,
                              ui::Prompter *prompter)
-    : TextRecordDialog("Telefonbuch Eintrag bearbeiten", captionName, kDialNameSpecs,
-                       TextRecordLogic({FieldOf(kDialNameSpecs[0], entry.sName),
-                                        FieldOf(kDialNameSpecs[1], entry.sMsnExt)},
+    : TextRecordDialog("Telefonbuch Eintrag bearbeiten", captionName, kDialNameControls,
+                       TextRecordLogic({FieldOf(kDialNameControls[0], entry.sName),
+                                        FieldOf(kDialNameControls[1], entry.sMsnExt)},
                                        NameAndNumber),
                        parent, prompter)
 {
@@ -77,16 +77,16 @@ CDlg_DialName::CDlg_DialName(CData_DialName &entry, const std::string &captionNa
 
 CDlg_DialNameGlobal::CDlg_DialNameGlobal(CData_DialNameGlobal &settings, const std::string &captionName,
                                          QWidget *parent, ui::Prompter *prompter)
-    : TextRecordDialog("Telefonbuch Einstellungen", captionName, kDialNameGlobalSpecs,
-                       TextRecordLogic({FieldOf(kDialNameGlobalSpecs[0], settings.sMsnLocal)}), parent, prompter)
+    : TextRecordDialog("Telefonbuch Einstellungen", captionName, kDialNameGlobalControls,
+                       TextRecordLogic({FieldOf(kDialNameGlobalControls[0], settings.sMsnLocal)}), parent, prompter)
 {
 }
 
 CDlg_LcrCarrier::CDlg_LcrCarrier(CData_LcrCarrier &carrier, const std::string &captionName, QWidget *parent,
                                  ui::Prompter *prompter)
-    : TextRecordDialog("LCR Anbieter", captionName, kLcrCarrierSpecs,
-                       TextRecordLogic({FieldOf(kLcrCarrierSpecs[0], carrier.sMsn),
-                                        FieldOf(kLcrCarrierSpecs[1], carrier.sName)}),
+    : TextRecordDialog("LCR Anbieter", captionName, kLcrCarrierControls,
+                       TextRecordLogic({FieldOf(kLcrCarrierControls[0], carrier.sMsn),
+                                        FieldOf(kLcrCarrierControls[1], carrier.sName)}),
                        parent, prompter)
 {
 }

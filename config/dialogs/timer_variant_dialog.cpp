@@ -14,27 +14,27 @@ constexpr const char *kPointTitles[L::kPoints] = {"Schaltpunkt 1", "Schaltpunkt 
 
 // Each switch point is a box with its hour, minute and function; points 3 and 4 stand
 // in a second column.
-constexpr std::array<ControlSpec, 4 * L::kPoints + 2> MakeSpecs()
+constexpr std::array<ControlSpec, 4 * L::kPoints + 2> MakeControls()
 {
-    std::array<ControlSpec, 4 * L::kPoints + 2> specs{};
+    std::array<ControlSpec, 4 * L::kPoints + 2> controls{};
     std::size_t n = 0;
     for (int p = 0; p < L::kPoints; ++p) {
         if (p == L::kPoints / 2)
-            specs[n++] = {0, ControlKind::Column};
-        specs[n++] = {L::PointBox(p), ControlKind::Group, kPointTitles[p]};
-        specs[n++] = {L::Hour(p), ControlKind::Spin, "Stunde", 23, 0, 2};
-        specs[n++] = {L::Minute(p), ControlKind::Spin, "Minute", 59, 0, 2};
-        specs[n++] = {L::Function(p), ControlKind::DropDown, "Schaltfunktion"};
+            controls[n++] = {0, ControlKind::Column};
+        controls[n++] = {L::PointBox(p), ControlKind::Group, kPointTitles[p]};
+        controls[n++] = {L::Hour(p), ControlKind::Spin, "Stunde", 23, 0, 2};
+        controls[n++] = {L::Minute(p), ControlKind::Spin, "Minute", 59, 0, 2};
+        controls[n++] = {L::Function(p), ControlKind::DropDown, "Schaltfunktion"};
     }
-    specs[n] = {0, ControlKind::EndGroup};
-    return specs;
+    controls[n] = {0, ControlKind::EndGroup};
+    return controls;
 }
-constexpr auto kSpecs = MakeSpecs();
+constexpr auto kControls = MakeControls();
 } // namespace
 
 CDlg_TimerVariant::CDlg_TimerVariant(CData_TimerVariant &calendar, const std::string &captionName,
                                      QWidget *parent, ui::Prompter *prompter)
-    : RecordDialog("Kalender", captionName, kSpecs, parent, prompter), m_logic(calendar)
+    : RecordDialog("Kalender", captionName, kControls, parent, prompter), m_logic(calendar)
 {
     editors::ControlForm &form = Form();
     for (int p = 0; p < L::kPoints; ++p) {

@@ -1,6 +1,6 @@
 #include "config/dialogs/tln_lst_dialog.h"
 
-#include "config/dialogs/numbered_specs.h"
+#include "config/dialogs/numbered_controls.h"
 #include "data/edition_context.h"
 
 using dialogs::TlnLstLogic;
@@ -9,7 +9,7 @@ using editors::ControlSpec;
 
 namespace {
 using L = TlnLstLogic;
-constexpr auto kSpecs = dialogs::JoinSpecs(
+constexpr auto kControls = dialogs::JoinControls(
     std::to_array<ControlSpec>({
         {L::kExtern, ControlKind::Check, "Extern"},
         {L::kVariantBox, ControlKind::Group, "Aktive Variante"},
@@ -39,14 +39,14 @@ constexpr auto kSpecs = dialogs::JoinSpecs(
         {L::kInternBox, ControlKind::Group, "Interne Zuordnung"},
         {L::kMemberTitle, ControlKind::Static, "Teilnehmerliste"},
     }),
-    dialogs::NumberedSpecs(L::kMember1, ControlKind::DropDown),
+    dialogs::NumberedControls(L::kMember1, ControlKind::DropDown),
     std::to_array<ControlSpec>({{0, ControlKind::Column}, {L::kLogoutBox, ControlKind::Group, "Ausloggen"}}),
-    dialogs::NumberedSpecs(L::kLogout1, ControlKind::Check), std::to_array<ControlSpec>({{0, ControlKind::EndGroup}}));
+    dialogs::NumberedControls(L::kLogout1, ControlKind::Check), std::to_array<ControlSpec>({{0, ControlKind::EndGroup}}));
 } // namespace
 
 CDlg_TlnLst::CDlg_TlnLst(CData_All &data, CData_TlnLst &list, const std::string &captionName, QWidget *parent,
                          ui::Prompter *prompter)
-    : RecordDialog("Rufverteilung", captionName, kSpecs, parent, prompter), m_logic(data, list)
+    : RecordDialog("Rufverteilung", captionName, kControls, parent, prompter), m_logic(data, list)
 {
     editors::ControlForm &form = Form();
     form.BindInt(L::kExtern, m_logic.m_fExtern);

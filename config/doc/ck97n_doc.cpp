@@ -41,7 +41,7 @@ bool CK97nDoc::OnNewDocument() {
 }
 
 bool CK97nDoc::OnOpenDocument(const std::string &path) {
-    data::Trace("Doc", "OnOpenDocument()");
+    data::Trace("Doc", "OnOpenDocument(" + path + ")");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         m_error = "Die Datei " + path + " wurde nicht gefunden.";
@@ -70,7 +70,7 @@ bool CK97nDoc::OnOpenDocument(const std::string &path) {
 }
 
 bool CK97nDoc::OnSaveDocument(const std::string &path) {
-    data::Trace("Doc", "OnSaveDocument()");
+    data::Trace("Doc", "OnSaveDocument(" + path + ")");
     if (!SavePage())
         return false;
     CData::SetFileName(path);
@@ -90,6 +90,7 @@ bool CK97nDoc::OnSaveDocument(const std::string &path) {
 bool CK97nDoc::IsModified() { return !(m_app.DataDoc() == m_app.DataSaved()); }
 
 bool CK97nDoc::SaveModified(ui::Prompter &prompter, const std::function<std::string()> &choosePath) {
+    data::Trace("Doc", "SaveModified()");
     if (!SavePage())
         return false;
     if (!IsModified())

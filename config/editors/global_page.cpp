@@ -36,25 +36,25 @@ int TimerSeconds(const std::string &text)
 } // namespace
 
 GlobalPageLogic::GlobalPageLogic(CData_Global &global, ConfigurationPasses &passes)
-    : m_global(global), m_passes(passes)
+    : m_global(&global), m_passes(passes)
 {
 }
 
 void GlobalPageLogic::Load(const Properties &props, std::int64_t nowMs)
 {
-    m_iMohSel = m_global.eMohSel;
-    m_sDate = m_global.sDate;
-    m_sTime = m_global.sTime;
-    m_sVersion1 = m_global.sVers1 + "  " + m_global.sCountry;
-    m_sVersion2 = m_global.sVers2;
-    m_sTimerAws = std::to_string(m_global.iTimerAws);
-    m_sTimerCall = std::to_string(m_global.iTimerCall);
-    m_iDialPre = DialPreIndex(m_global.sDialPre);
-    m_fFollowMeExt = m_global.fFollowMeExt;
-    m_sPinExt = m_global.sPinExt;
-    m_fPinMasterClr = m_global.fPinMasterClr;
-    m_fPinExtClr = m_global.fPinExtClr;
-    m_sMsnLocal = m_global.sMsnLocal;
+    m_iMohSel = m_global->eMohSel;
+    m_sDate = m_global->sDate;
+    m_sTime = m_global->sTime;
+    m_sVersion1 = m_global->sVers1 + "  " + m_global->sCountry;
+    m_sVersion2 = m_global->sVers2;
+    m_sTimerAws = std::to_string(m_global->iTimerAws);
+    m_sTimerCall = std::to_string(m_global->iTimerCall);
+    m_iDialPre = DialPreIndex(m_global->sDialPre);
+    m_fFollowMeExt = m_global->fFollowMeExt;
+    m_sPinExt = m_global->sPinExt;
+    m_fPinMasterClr = m_global->fPinMasterClr;
+    m_fPinExtClr = m_global->fPinExtClr;
+    m_sMsnLocal = m_global->sMsnLocal;
     ApplyRules(props, nowMs);
 }
 
@@ -109,17 +109,17 @@ std::optional<SaveError> GlobalPageLogic::Save()
     }
 
     if (m_iMohSel >= 0)
-        m_global.eMohSel = m_iMohSel;
-    m_global.sDate = m_sDate;
-    m_global.sTime = m_sTime;
-    m_global.iTimerAws = TimerSeconds(m_sTimerAws);
-    m_global.iTimerCall = TimerSeconds(m_sTimerCall);
-    m_global.sDialPre = DialPreText(m_iDialPre);
-    m_global.fFollowMeExt = m_fFollowMeExt;
-    m_global.sPinExt = std::string(kPinExtLength - m_sPinExt.size(), '0') + m_sPinExt;
-    m_global.fPinMasterClr = m_fPinMasterClr;
-    m_global.fPinExtClr = m_fPinExtClr;
-    m_global.sMsnLocal = m_sMsnLocal;
+        m_global->eMohSel = m_iMohSel;
+    m_global->sDate = m_sDate;
+    m_global->sTime = m_sTime;
+    m_global->iTimerAws = TimerSeconds(m_sTimerAws);
+    m_global->iTimerCall = TimerSeconds(m_sTimerCall);
+    m_global->sDialPre = DialPreText(m_iDialPre);
+    m_global->fFollowMeExt = m_fFollowMeExt;
+    m_global->sPinExt = std::string(kPinExtLength - m_sPinExt.size(), '0') + m_sPinExt;
+    m_global->fPinMasterClr = m_fPinMasterClr;
+    m_global->fPinExtClr = m_fPinExtClr;
+    m_global->sMsnLocal = m_sMsnLocal;
 
     m_passes.Update_MsnInt();
     m_passes.Update_MsnIntDef();

@@ -29,6 +29,9 @@ public:
     bool UpdateDateTime(std::int64_t nowMs);
     // Checks every edit, then MoveDialog(0) and the internal-number passes.
     std::optional<SaveError> Save();
+    // The record to edit from now on: loading or replacing a document replaces the
+    // configuration's records, so the page takes the current one before it loads or saves.
+    void Attach(CData_Global &global) { m_global = &global; }
 
     const PageState &State() const { return m_state; }
 
@@ -50,7 +53,7 @@ public:
 private:
     void ApplyRules(const Properties &props, std::int64_t nowMs);
 
-    CData_Global &m_global;
+    CData_Global *m_global;
     ConfigurationPasses &m_passes;
     PageState m_state;
 };

@@ -32,6 +32,22 @@ void MakeReadOnly(ControlForm &form, std::initializer_list<int> ids)
             edit->setReadOnly(true);
 }
 
+// A page lives as long as the program, a configuration's records only until the next
+// document or transfer replaces them: the page takes the current record before it
+// loads or saves.
+void AttachFirst(FormHooks &hooks, std::function<void()> attach)
+{
+    hooks.load = [load = hooks.load, attach] {
+        attach();
+        if (load)
+            load();
+    };
+    hooks.save = [save = hooks.save, attach]() -> std::optional<SaveError> {
+        attach();
+        return save ? save() : std::nullopt;
+    };
+}
+
 // --- data exchange ---------------------------------------------------------------------
 
 constexpr ControlSpec kTransferControls[] = {
@@ -157,6 +173,7 @@ public:
         Hooks().load = [this] { m_logic.Load(Capabilities(), CData_Types::TimeNow()); };
         Hooks().save = [this] { return m_logic.Save(); };
         Hooks().state = [this]() -> const PageState & { return m_logic.State(); };
+        AttachFirst(Hooks(), [this, all = &data] { m_logic.Attach(all->Global()); });
         m_timer.setInterval(kTimerPeriodMs);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(CData_Types::TimeNow()); });
         m_timer.start();
@@ -237,6 +254,7 @@ public:
         Hooks().load = [this] { m_logic.Load(Capabilities()); };
         Hooks().save = [this] { return m_logic.Save(); };
         Hooks().state = [this]() -> const PageState & { return m_logic.State(); };
+        AttachFirst(Hooks(), [this, all = &data] { m_logic.Attach(all->Global()); });
     }
 
 private:
@@ -287,6 +305,7 @@ public:
         };
         Hooks().save = [this] { return m_logic.Save(); };
         Hooks().state = [this]() -> const PageState & { return m_logic.State(); };
+        AttachFirst(Hooks(), [this, all = &data] { m_logic.Attach(all->Global()); });
     }
 
 private:
@@ -319,6 +338,7 @@ public:
             m_logic.Save();
             return std::nullopt;
         };
+        AttachFirst(Hooks(), [this, all = &data] { m_logic.Attach(all->LcrGlobal()); });
     }
 
 private:
@@ -379,6 +399,7 @@ public:
             return std::nullopt;
         };
         Hooks().state = [this]() -> const PageState & { return m_logic.State(); };
+        AttachFirst(Hooks(), [this, all = &data] { m_logic.Attach(all->Modul()); });
     }
 
 private:

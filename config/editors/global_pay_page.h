@@ -21,6 +21,9 @@ public:
 
     void Load(const Properties &props);
     std::optional<SaveError> Save();
+    // The record to edit from now on: loading or replacing a document replaces the
+    // configuration's records, so the page takes the current one before it loads or saves.
+    void Attach(CData_Global &global) { m_global = &global; }
 
     const PageState &State() const { return m_state; }
 
@@ -30,12 +33,12 @@ public:
     int m_iPayRecordOut = -1;     // radios 3091-3094
     int m_iIntS0Pay = -1;         // radios 3051-3053
     std::string m_sPayFactMant;   // 3086
-    int m_iPayFactExp = 0;        // list 3087
+    int m_iPayFactExp = 0;        // list 3087; -1 (nothing shown) keeps the stored value
     std::string m_sPayStr;        // 3088, PABX characters
     int m_iPayFreq = -1;          // radios 3061, 3062
 
 private:
-    CData_Global &m_global;
+    CData_Global *m_global;
     PageState m_state;
 };
 

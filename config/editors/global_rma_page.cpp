@@ -17,20 +17,20 @@ const std::vector<std::string> &GlobalRmaPageLogic::RmaTypeItems()
 }
 
 GlobalRmaPageLogic::GlobalRmaPageLogic(CData_Global &global, ConfigurationPasses &passes)
-    : m_global(global), m_passes(passes)
+    : m_global(&global), m_passes(passes)
 {
 }
 
 void GlobalRmaPageLogic::Load(const Properties &props)
 {
-    m_iRmaType = m_global.eRmaType;
-    m_sHour = std::to_string(m_global.iRmaTimerHour);
-    m_sMinute = std::to_string(m_global.iRmaTimerMinute);
-    m_sMsnExt[0] = m_global.sRmaMsnExt;
-    m_sMsnExt[1] = m_global.sRmaMsnExt1;
-    m_sMsnExt[2] = m_global.sRmaMsnExt2;
-    m_fAllways = m_global.fRmaAllways;
-    m_sSvcMsnInt = m_global.sSvcMsnInt;
+    m_iRmaType = m_global->eRmaType;
+    m_sHour = std::to_string(m_global->iRmaTimerHour);
+    m_sMinute = std::to_string(m_global->iRmaTimerMinute);
+    m_sMsnExt[0] = m_global->sRmaMsnExt;
+    m_sMsnExt[1] = m_global->sRmaMsnExt1;
+    m_sMsnExt[2] = m_global->sRmaMsnExt2;
+    m_fAllways = m_global->fRmaAllways;
+    m_sSvcMsnInt = m_global->sSvcMsnInt;
 
     m_state.Enable({3130, 3132, 3131}, props.m_fSvcMsnInt != 0);
     m_serviceNumbers = m_passes.FreeInternalNumbers(m_sSvcMsnInt);
@@ -65,19 +65,20 @@ std::optional<SaveError> GlobalRmaPageLogic::Save()
     if (auto message = CheckText(m_sSvcMsnInt, 3, false); !message.empty())
         return SaveError{3131, message};
 
-    const std::string oldService = m_global.sSvcMsnInt;
-    m_global.eRmaType = m_iRmaType;
+    const std::string oldService = m_global->sSvcMsnInt;
+    if (m_iRmaType >= 0)
+        m_global->eRmaType = m_iRmaType;
     int hour = 0, minute = 0;
     CData_Types::StrToInt(&hour, m_sHour, 0, 99);
     CData_Types::StrToInt(&minute, m_sMinute, 0, 99);
-    m_global.iRmaTimerHour = CData_Types::Range(hour, 23, 0);
-    m_global.iRmaTimerMinute = CData_Types::Range(minute, 59, 0);
-    m_global.sRmaMsnExt = m_sMsnExt[0];
-    m_global.sRmaMsnExt1 = m_sMsnExt[1];
-    m_global.sRmaMsnExt2 = m_sMsnExt[2];
-    m_global.fRmaAllways = m_fAllways;
-    m_global.sSvcMsnInt = m_sSvcMsnInt;
-    m_passes.Update_MsnInt(oldService, m_global.sSvcMsnInt);
+    m_global->iRmaTimerHour = CData_Types::Range(hour, 23, 0);
+    m_global->iRmaTimerMinute = CData_Types::Range(minute, 59, 0);
+    m_global->sRmaMsnExt = m_sMsnExt[0];
+    m_global->sRmaMsnExt1 = m_sMsnExt[1];
+    m_global->sRmaMsnExt2 = m_sMsnExt[2];
+    m_global->fRmaAllways = m_fAllways;
+    m_global->sSvcMsnInt = m_sSvcMsnInt;
+    m_passes.Update_MsnInt(oldService, m_global->sSvcMsnInt);
     return std::nullopt;
 }
 

@@ -27,11 +27,14 @@ public:
     // 3122, 3124 or 3126.
     void UpdateAllways();
     std::optional<SaveError> Save();
+    // The record to edit from now on: loading or replacing a document replaces the
+    // configuration's records, so the page takes the current one before it loads or saves.
+    void Attach(CData_Global &global) { m_global = &global; }
 
     const PageState &State() const { return m_state; }
     const std::vector<std::string> &ServiceNumbers() const { return m_serviceNumbers; }
 
-    int m_iRmaType = 0;           // list 3104
+    int m_iRmaType = 0;           // list 3104; -1 (nothing shown) keeps the stored value
     std::string m_sHour;          // 3107, spin 3108 0-23
     std::string m_sMinute;        // 3110, spin 3111 0-59
     std::string m_sMsnExt[3];     // 3122, 3124, 3126
@@ -39,7 +42,7 @@ public:
     std::string m_sSvcMsnInt;     // combo 3131
 
 private:
-    CData_Global &m_global;
+    CData_Global *m_global;
     ConfigurationPasses &m_passes;
     bool m_allwaysOffered = false;
     PageState m_state;

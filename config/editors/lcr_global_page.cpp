@@ -4,8 +4,8 @@
 
 namespace editors {
 
-void LcrGlobalPageLogic::Load() { m_fCallByCall = m_lcr.fLcrCallByCall; }
+void LcrGlobalPageLogic::Load() { m_fCallByCall = m_lcr->fLcrCallByCall; }
 
-void LcrGlobalPageLogic::Save() { m_lcr.fLcrCallByCall = m_fCallByCall; }
+void LcrGlobalPageLogic::Save() { m_lcr->fLcrCallByCall = m_fCallByCall; }
 
 } // namespace editors

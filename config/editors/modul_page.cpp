@@ -57,15 +57,15 @@ int SmallerKind(int kind)
 } // namespace
 
 ModulPageLogic::ModulPageLogic(CData_Modul &modul, EditionContext &context, ConfigurationPasses &passes)
-    : m_modul(modul), m_context(context), m_passes(passes)
+    : m_modul(&modul), m_context(context), m_passes(passes)
 {
 }
 
 void ModulPageLogic::Load()
 {
-    m_iModel = m_modul.ePabxType - 6;
-    m_iSlot[0] = m_modul.eModulType[0];
-    m_iSlot[1] = m_modul.eModulType[1];
+    m_iModel = m_modul->ePabxType - 6;
+    m_iSlot[0] = m_modul->eModulType[0];
+    m_iSlot[1] = m_modul->eModulType[1];
     ApplyShowRules();
     UpdateControls();
 }
@@ -123,13 +123,13 @@ void ModulPageLogic::UpdateControls()
 
 void ModulPageLogic::Save()
 {
-    const int oldType = m_modul.ePabxType;
+    const int oldType = m_modul->ePabxType;
     const int newType = m_iModel + 6;
     const bool changed =
-        oldType != newType || m_modul.eModulType[0] != m_iSlot[0] || m_modul.eModulType[1] != m_iSlot[1];
-    m_modul.ePabxType = newType;
-    m_modul.eModulType[0] = m_iSlot[0];
-    m_modul.eModulType[1] = m_iSlot[1];
+        oldType != newType || m_modul->eModulType[0] != m_iSlot[0] || m_modul->eModulType[1] != m_iSlot[1];
+    m_modul->ePabxType = newType;
+    m_modul->eModulType[0] = m_iSlot[0];
+    m_modul->eModulType[1] = m_iSlot[1];
     if (!changed)
         return;
     m_context.DerivatToProperties(newType);

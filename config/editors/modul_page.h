@@ -28,6 +28,9 @@ public:
     void OnClick(int controlId);
     // Writes the choice; a changed model or slot then retypes the configuration.
     void Save();
+    // The record to edit from now on: loading or replacing a document replaces the
+    // configuration's records, so the page takes the current one before it loads or saves.
+    void Attach(CData_Modul &modul) { m_modul = &modul; }
 
     const PageState &State() const { return m_state; }
 
@@ -38,7 +41,7 @@ private:
     void ApplyShowRules();
     void UpdateControls();
 
-    CData_Modul &m_modul;
+    CData_Modul *m_modul;
     EditionContext &m_context;
     ConfigurationPasses &m_passes;
     PageState m_state;

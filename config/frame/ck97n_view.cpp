@@ -2,6 +2,8 @@
 
 #include <QResizeEvent>
 
+#include "data/trace.h"
+
 const std::array<std::uint32_t, 23> CK97nView::kPageIds = {
     0x02000000, 0x86000000, 0x88000000, 0x87000000, 0x89000000, 0x8F000000, 0x90000000, 0x91000000,
     0x8E000000, 0x95000000, 0x98000000, 0x99000000, 0x9A000000, 0x9B000000, 0xA3000000, 0x9C000000,
@@ -29,6 +31,7 @@ CDlgP *CK97nView::GetCurPage() const { return m_idCur ? m_apPage[SlotOf(m_idCur)
 void CK97nView::Fit(CDlgP *page) { page->setGeometry(rect()); }
 
 bool CK97nView::Select(std::uint32_t id) {
+    data::Trace("View", "Select()");
     CDlgP *next = m_apPage[SlotOf(id)];
     if (!next)
         return false;

@@ -60,10 +60,10 @@ void SetMaxLength(editors::ControlForm &form, int id, int limit)
 }
 } // namespace
 
-ImportDialog::ImportDialog(const char *caption, std::span<const ControlSpec> specs,
+ImportDialog::ImportDialog(const char *caption, std::span<const ControlSpec> controls,
                            std::unique_ptr<ImportDialogLogic> logic, CData_All &data,
                            const ImportEnvironment &environment, QWidget *parent, ui::Prompter *prompter)
-    : FormDialog(QString::fromUtf8(caption), specs, parent, prompter), m_logic(std::move(logic)), m_data(data),
+    : FormDialog(QString::fromUtf8(caption), controls, parent, prompter), m_logic(std::move(logic)), m_data(data),
       m_environment(environment)
 {
     // The file name is the system's own (UTF-8), not PABX text: it is read on OK.

@@ -43,6 +43,11 @@ TEST_F(DialogTest, DisplayListShowsOneRowPerTextWithItsId)
     EXPECT_EQ(dialog.List().topLevelItem(2)->text(2), QStringLiteral("  6"));
     EXPECT_EQ(dialog.List().topLevelItem(1)->data(0, Qt::UserRole).toUInt(), ObjectId::MakeEntry(ObjType::Display, 1));
     SavePicture(dialog, "CDlg_LstData_Display");
+    // Laid out, the list still shows every column: it has no horizontal scroll bar.
+    int columnsWidth = 0;
+    for (int c = 0; c < dialog.List().columnCount(); ++c)
+        columnsWidth += dialog.List().columnWidth(c);
+    EXPECT_GE(dialog.List().viewport()->width(), columnsWidth);
 
     // Without the list bit the id names no list: the dialog shows nothing.
     CDlg_LstData_Display none(Data(), 0x25000000, "", nullptr);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "config/app/profile_settings.h"
+#include "config/controls/spin_num.h"
 #include "config/editor/object_editor_factory.h"
 #include "config/editors/form_editor.h"
 #include "config/editors/global_page_widgets.h"
@@ -104,10 +105,24 @@ TEST_F(GlobalPageWidgetsTest, EveryPageHasItsControls)
             EXPECT_EQ(form.Form().Caption(c.id), c.caption);
         }
     }
-    const std::pair<int, int> limits[] = {{3023, 2}, {3024, 2}, {3032, 6}, {3041, 10}};
+    const struct {
+        int type;
+        int id;
+        int limit;
+    } limits[] = {{3, 3023, 2},  {3, 3024, 2},  {3, 3032, 6},  {3, 3041, 10}, {4, 3086, 6},
+                  {4, 3088, 6},  {5, 3122, 20}, {5, 3124, 20}, {5, 3126, 20}};
+    for (const auto &l : limits)
+        EXPECT_EQ(Open(l.type).Form().ControlAs<QLineEdit>(l.id)->maxLength(), l.limit) << l.id;
+    FormPage &rma = Open(5);
+    for (auto [id, maximum] : {std::pair{3107, 23}, std::pair{3110, 59}}) {
+        auto *spin = rma.Form().ControlAs<CSpinButtonCtrl_Num>(id);
+        ASSERT_NE(spin, nullptr) << id;
+        EXPECT_EQ(spin->minimum(), 0);
+        EXPECT_EQ(spin->maximum(), maximum);
+        EXPECT_EQ(spin->Digits(), 2);
+        EXPECT_TRUE(spin->wrapping());
+    }
     FormPage &global = Open(3);
-    for (auto [id, limit] : limits)
-        EXPECT_EQ(global.Form().ControlAs<QLineEdit>(id)->maxLength(), limit) << id;
     EXPECT_EQ(global.Form().ControlAs<QLineEdit>(3032)->echoMode(), QLineEdit::Password);
     EXPECT_EQ(global.Form().Combo(3002)->count(), 11);
     EXPECT_EQ(Open(4).Form().Combo(3087)->itemText(0), QStringLiteral("1/1000"));
@@ -137,6 +152,62 @@ TEST_F(GlobalPageWidgetsTest, TypedValuesReachTheRecords)
     ASSERT_TRUE(lcr.MoveDialog(CDlgP::kSave));
     EXPECT_EQ(data.LcrGlobal().fLcrCallByCall, 1);
     SavePicture(lcr, "page_lcr_global");
+}
+
+TEST_F(GlobalPageWidgetsTest, AListThatCannotShowTheStoredValueKeepsIt)
+{
+    // Values a PABX may send beyond the lists' items: passing the page must not change them.
+    data.Global().ePayFactExp = 9;
+    data.Global().eRmaType = 12;
+    FormPage &pay = Open(4);
+    EXPECT_EQ(pay.Form().Combo(3087)->currentIndex(), -1);
+    ASSERT_TRUE(pay.MoveDialog(CDlgP::kSave));
+    FormPage &rma = Open(5);
+    EXPECT_EQ(rma.Form().Combo(3104)->currentIndex(), -1);
+    ASSERT_TRUE(rma.MoveDialog(CDlgP::kSave));
+    EXPECT_EQ(data.Global().ePayFactExp, 9);
+    EXPECT_EQ(data.Global().eRmaType, 12);
+
+    rma.Form().Combo(3104)->setCurrentIndex(7);
+    ASSERT_TRUE(rma.MoveDialog(CDlgP::kSave));
+    EXPECT_EQ(data.Global().eRmaType, 7);
+}
+
+TEST_F(GlobalPageWidgetsTest, PagesEditTheRecordsOfTheDocumentNowOpen)
+{
+    // A new document, an opened one and a transfer's result replace the records the
+    // pages were made on; the pages live on and must edit the new ones.
+    const struct {
+        int type;
+        void (*set)(CData_All &);
+        int control;
+        const char *text; // the edit's text; null: the button is checked
+    } cases[] = {
+        {3, [](CData_All &d) { d.Global().sMsnLocal = "0891"; }, 3041, "0891"},
+        {4, [](CData_All &d) { d.Global().sPayStr = "CHF"; }, 3088, "CHF"},
+        {5, [](CData_All &d) { d.Global().sRmaMsnExt = "0401"; }, 3122, "0401"},
+        {30, [](CData_All &d) { d.LcrGlobal().fLcrCallByCall = 1; }, 2400, nullptr},
+        {2, [](CData_All &d) { d.Modul().eModulType[1] = 4; }, 3175, nullptr},
+    };
+    for (const auto &c : cases) {
+        data = CData_All();
+        FormPage &form = Open(c.type);
+        CData_All next;
+        c.set(next);
+        data = next;
+        ASSERT_TRUE(form.MoveDialog(CDlgP::kLoad));
+        if (c.text)
+            EXPECT_EQ(form.Form().ControlAs<QLineEdit>(c.control)->text().toStdString(), c.text);
+        else
+            EXPECT_TRUE(form.Form().ControlAs<QAbstractButton>(c.control)->isChecked()) << "type " << c.type;
+    }
+
+    FormPage &global = Open(3);
+    data = CData_All();
+    ASSERT_TRUE(global.MoveDialog(CDlgP::kLoad));
+    global.Form().ControlAs<QLineEdit>(3041)->setText("0711");
+    ASSERT_TRUE(global.MoveDialog(CDlgP::kSave));
+    EXPECT_EQ(data.Global().sMsnLocal, "0711");
 }
 
 TEST_F(GlobalPageWidgetsTest, EmptyingTheRemoteNumbersClearsAlwaysActiveAtOnce)

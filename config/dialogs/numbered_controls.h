@@ -12,16 +12,16 @@ namespace dialogs {
 inline constexpr const char *kMemberNumbers[8] = {"1", "2", "3", "4", "5", "6", "7", "8"};
 
 // Eight controls of one kind, ids firstId to firstId + 7, captioned "1" to "8".
-constexpr std::array<editors::ControlSpec, 8> NumberedSpecs(int firstId, editors::ControlKind kind)
+constexpr std::array<editors::ControlSpec, 8> NumberedControls(int firstId, editors::ControlKind kind)
 {
-    std::array<editors::ControlSpec, 8> specs{};
+    std::array<editors::ControlSpec, 8> controls{};
     for (int i = 0; i < 8; ++i)
-        specs[i] = {firstId + i, kind, kMemberNumbers[i]};
-    return specs;
+        controls[i] = {firstId + i, kind, kMemberNumbers[i]};
+    return controls;
 }
 
 template <std::size_t N, std::size_t M>
-constexpr std::array<editors::ControlSpec, N + M> JoinSpecs(const std::array<editors::ControlSpec, N> &first,
+constexpr std::array<editors::ControlSpec, N + M> JoinControls(const std::array<editors::ControlSpec, N> &first,
                                                             const std::array<editors::ControlSpec, M> &second)
 {
     std::array<editors::ControlSpec, N + M> joined{};
@@ -33,11 +33,11 @@ constexpr std::array<editors::ControlSpec, N + M> JoinSpecs(const std::array<edi
 }
 
 template <std::size_t N, std::size_t M, class... Rest>
-constexpr auto JoinSpecs(const std::array<editors::ControlSpec, N> &first,
+constexpr auto JoinControls(const std::array<editors::ControlSpec, N> &first,
                          const std::array<editors::ControlSpec, M> &second, const Rest &...rest)
     requires(sizeof...(Rest) > 0)
 {
-    return JoinSpecs(JoinSpecs(first, second), rest...);
+    return JoinControls(JoinControls(first, second), rest...);
 }
 
 } // namespace dialogs

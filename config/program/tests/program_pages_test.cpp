@@ -1,0 +1,164 @@
+// The main window with the editors the program registers: every tree item of every
+// edition shows its own page, never the empty stand-in of an editor that is missing,
+// and the marked row of a list page opens its editor.
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "config/controls/repbar_list.h"
+#include "config/editor/dlgp_lstdata.h"
+#include "config/editor/object_editor_factory.h"
+#include "config/editors/transfer_page.h"
+#include "config/frame/ck97n_view.h"
+#include "config/frame/left_view.h"
+#include "config/frame/tree_items.h"
+#include "config/program/program_editors.h"
+#include "config/tests/app_fixture.h"
+#include "config/tests/frame_fixture.h"
+#include "data/all/cdata_all.h"
+#include "data/records/directories.h"
+#include "platform/folders.h"
+#include "ui/beeper.h"
+#include "ui/dialog_runner.h"
+
+namespace {
+
+class NoTransfers final : public editors::TransferCommands {
+public:
+    void OnFileRxCfg() override {}
+    void OnFileRxDialInd() override {}
+    void OnFileRxLcr() override {}
+    void OnFileRxDialName() override {}
+    void DoRxAws() override {}
+    void DoTxCfg() override {}
+    void OnFileTxDialInd() override {}
+    void DoTxLcr() override {}
+    void DoTxDialName() override {}
+    void DoPinChange() override {}
+    bool OpenLinkSettings() override { return false; }
+    bool OpenServiceSettings() override { return false; }
+    void BeepHand() override {}
+};
+
+void SavePicture(QWidget &widget, const std::string &name) {
+    std::filesystem::create_directories(PABX_PICTURE_DIR);
+    widget.grab().save(QString::fromStdString(std::string(PABX_PICTURE_DIR) + "/" + name + ".png"));
+}
+
+// The marked row of a list page opens its editor, as the program registers them.
+void EditFirstRow(CDlgP_LstData *page, ui::ScriptedDialogRunner &runner, std::uint32_t itemId) {
+    if (!page || page->List().topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem *row = page->List().topLevelItem(0);
+    if (row->data(0, Qt::UserRole).toUInt() == 0)
+        return; // an empty list shows one empty row
+    ui::CountingBeeper beeper;
+    ui::SetDefaultBeeper(&beeper);
+    page->SetDialogRunner(&runner);
+    page->List().clearSelection();
+    row->setSelected(true);
+    const int runs = runner.Runs();
+    runner.Queue(QDialog::Rejected);
+    page->EditEntry();
+    page->SetDialogRunner(nullptr);
+    ui::SetDefaultBeeper(nullptr);
+    EXPECT_EQ(runner.Runs(), runs + 1) << std::hex << itemId << " row " << row->data(0, Qt::UserRole).toUInt();
+    EXPECT_EQ(beeper.Count(), 0) << std::hex << itemId;
+}
+
+struct EditionCase {
+    Edition edition;
+    const char *name;
+};
+
+class ProgramPages : public ::testing::TestWithParam<EditionCase> {};
+
+TEST_P(ProgramPages, EveryTreeItemShowsItsEditor) {
+    TestApp();
+    auto app = MakeApp(GetParam().edition);
+    NoTransfers commands;
+    RegisterProgramEditors({&app->Settings(), &commands, [] { return false; }, {}});
+    TestFrame test(*app);
+    ASSERT_TRUE(test.frame.OnFileNew());
+    test.frame.show();
+    QApplication::processEvents();
+
+    auto selectEveryItem = [&](const char *stage) {
+        for (const TreeItem &item : TreeItemsFor(app->Context())) {
+            if (item.id == 0)
+                continue;
+            // The page view made the page of the item's slot through the factory, not the stand-in.
+            auto made = std::find_if(CK97nView::kPageIds.begin(), CK97nView::kPageIds.end(), [&](std::uint32_t id) {
+                return CK97nView::SlotOf(id) == CK97nView::SlotOf(item.id);
+            });
+            ASSERT_NE(made, CK97nView::kPageIds.end()) << std::hex << item.id;
+            std::unique_ptr<QWidget> page(CreateObjectDialog(app->DataDoc(), *made, true, "", nullptr));
+            EXPECT_NE(dynamic_cast<CDlgP *>(page.get()), nullptr)
+                << GetParam().name << " " << std::hex << *made << " " << EditorClassName(*made);
+            ASSERT_TRUE(test.frame.GetLeftPane()->SelectId(item.id)) << std::hex << item.id;
+            EXPECT_EQ(test.frame.GetRightPane()->GetCurId(), item.id);
+            QApplication::processEvents();
+            EditFirstRow(dynamic_cast<CDlgP_LstData *>(test.frame.GetRightPane()->GetCurPage()), test.runner, item.id);
+            SavePicture(test.frame, std::string("pabxcfg_") + GetParam().name + stage +
+                                        QString::number(item.id, 16).toStdString());
+        }
+    };
+    selectEveryItem("_");
+
+    // A saved document opens again under the same pages, which then show its data.
+    std::filesystem::create_directories(platform::dataFolder());
+    std::string path = (platform::dataFolder() / (std::string(GetParam().name) + ".lcr")).string();
+    test.chooser.Queue(path);
+    ASSERT_TRUE(test.frame.OnFileSaveAs());
+    ASSERT_TRUE(test.frame.OnFileNew());
+    ASSERT_TRUE(test.frame.OnFileOpen(path));
+    selectEveryItem("_opened_");
+    ASSERT_TRUE(test.frame.OnFileSave());
+    EXPECT_FALSE(test.frame.Document().IsModified());
+    EXPECT_TRUE(test.prompter.Asked().empty());
+}
+
+TEST(ProgramCommands, SendDisplayTextsRunsTheDisplayTextList) {
+    TestApp();
+    auto app = MakeApp(Edition::DialName);
+    NoTransfers commands;
+    RegisterProgramEditors({&app->Settings(), &commands, [] { return false; }, {}});
+    TestFrame test(*app);
+    ASSERT_TRUE(test.frame.OnFileNew());
+    std::vector<int> kinds;
+    test.frame.SetDataTransfer([&kinds](int kind, int, int) {
+        kinds.push_back(kind);
+        return true;
+    });
+    std::filesystem::create_directories(platform::dataFolder());
+    std::string path = (platform::dataFolder() / "texte.dis").string();
+    auto text = std::make_unique<CData_Display>(0);
+    text->sText = "Hallo";
+    app->DataDoc().Displays().Add(std::move(text));
+    CData::SetFileName(path);
+    ASSERT_EQ(app->DataDoc().MoveFileDisplay(2), CData_All::FileResult::Done);
+
+    QStringList buttons;
+    test.runner.Queue(QDialog::Accepted, [&buttons](QDialog &dialog) {
+        for (const QPushButton *button : dialog.findChildren<QPushButton *>())
+            buttons << button->text();
+    });
+    test.chooser.Queue(path);
+    test.frame.OnCommand(CMainFrame::ID_FILE_TX_DISPLAY);
+    EXPECT_EQ(test.runner.Runs(), 1);
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Senden"))) << buttons.join(',').toStdString();
+    EXPECT_EQ(kinds, std::vector<int>{11});
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ProgramPages,
+                         ::testing::Values(EditionCase{Edition::Cfg, "cfg"}, EditionCase{Edition::DialInd, "dialind"},
+                                           EditionCase{Edition::Aws, "aws"}, EditionCase{Edition::Lcr, "lcr"},
+                                           EditionCase{Edition::DialName, "dialname"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
