@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "config/app/profile_settings.h"
+#include "config/controls/spin_num.h"
 #include "config/editor/object_editor_factory.h"
 #include "config/editors/form_editor.h"
 #include "config/editors/global_page_widgets.h"
@@ -104,10 +105,24 @@ TEST_F(GlobalPageWidgetsTest, EveryPageHasItsControls)
             EXPECT_EQ(form.Form().Caption(c.id), c.caption);
         }
     }
-    const std::pair<int, int> limits[] = {{3023, 2}, {3024, 2}, {3032, 6}, {3041, 10}};
+    const struct {
+        int type;
+        int id;
+        int limit;
+    } limits[] = {{3, 3023, 2},  {3, 3024, 2},  {3, 3032, 6},  {3, 3041, 10}, {4, 3086, 6},
+                  {4, 3088, 6},  {5, 3122, 20}, {5, 3124, 20}, {5, 3126, 20}};
+    for (const auto &l : limits)
+        EXPECT_EQ(Open(l.type).Form().ControlAs<QLineEdit>(l.id)->maxLength(), l.limit) << l.id;
+    FormPage &rma = Open(5);
+    for (auto [id, maximum] : {std::pair{3107, 23}, std::pair{3110, 59}}) {
+        auto *spin = rma.Form().ControlAs<CSpinButtonCtrl_Num>(id);
+        ASSERT_NE(spin, nullptr) << id;
+        EXPECT_EQ(spin->minimum(), 0);
+        EXPECT_EQ(spin->maximum(), maximum);
+        EXPECT_EQ(spin->Digits(), 2);
+        EXPECT_TRUE(spin->wrapping());
+    }
     FormPage &global = Open(3);
-    for (auto [id, limit] : limits)
-        EXPECT_EQ(global.Form().ControlAs<QLineEdit>(id)->maxLength(), limit) << id;
     EXPECT_EQ(global.Form().ControlAs<QLineEdit>(3032)->echoMode(), QLineEdit::Password);
     EXPECT_EQ(global.Form().Combo(3002)->count(), 11);
     EXPECT_EQ(Open(4).Form().Combo(3087)->itemText(0), QStringLiteral("1/1000"));
