@@ -10,6 +10,7 @@
 #include "data/records/ports.h"
 #include "data/records/global.h"
 #include "data/records/number_records.h"
+#include "data/records/signal_contacts.h"
 #include "data/records/tln_lst.h"
 #include "ui/tests/qt_app.h"
 
@@ -167,6 +168,73 @@ TEST_F(PortComboFill, PortMsnIntOffersTheTenSubscribersOfThePortAscending) {
     EXPECT_EQ(Texts(c), (std::vector<std::string>{"12", "21", "105"}));
     EXPECT_EQ(c.selected, 1);
     EXPECT_EQ(ComboFillPortMsnInt(data, "", *std::make_unique<CData_PortAb>(0, 3)).entries.size(), 0u);
+}
+
+TEST_F(PortComboFill, MsnIntLeavesOutSubscribersOfPortsThatTakeNoCalls) {
+    // One subscriber per a/b port; the port's terminal kind decides by mode.
+    const struct {
+        int kind;
+        const char *number;
+        bool inMode0, inMode1;
+    } rows[] = {
+        {1, "10", true, true},   // telephone
+        {7, "11", true, false},  // door intercoms: charges only
+        {8, "12", true, false},  {9, "13", true, false},
+        {10, "14", false, false}, // announcement device
+        {11, "15", false, false}, // voice mail system
+    };
+    for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+        auto *ab = static_cast<CData_PortAb *>(data.Ports().Add(std::make_unique<CData_PortAb>(0, i)));
+        ab->ePortAbType = rows[i].kind;
+        data.EndPointsInt().Add(std::make_unique<CData_EndPointInt>(0, i, 0, rows[i].number));
+    }
+    data.EndPointsInt().Add(std::make_unique<CData_EndPointInt>(1, 0, 0, "20")); // no a/b port: always counts
+    data.Global().sSvcMsnInt.clear();
+    std::vector<std::string> mode0{""}, mode1{""};
+    for (const auto &row : rows) {
+        if (row.inMode0)
+            mode0.push_back(row.number);
+        if (row.inMode1)
+            mode1.push_back(row.number);
+    }
+    mode0.push_back("20");
+    mode1.push_back("20");
+    EXPECT_EQ(Texts(ComboFillMsnInt(data, "", 0)), mode0);
+    for (int mode : {1, 2, 3, 4})
+        EXPECT_EQ(Texts(ComboFillMsnInt(data, "", mode)), mode1) << "mode " << mode;
+}
+
+TEST_F(PortComboFill, MsnIntModeFourLeavesOutOtherSecondBells) {
+    data.EndPointsInt().Add(std::make_unique<CData_EndPointInt>(1, 0, 0, "21"));
+    data.EndPointsInt().Add(std::make_unique<CData_EndPointInt>(1, 0, 1, "22"));
+    data.EndPointsInt().Add(std::make_unique<CData_EndPointInt>(1, 0, 2, "23"));
+    data.Signals().SetSize(0);
+    auto *bell = static_cast<CData_SignalOut *>(data.Signals().Add(std::make_unique<CData_SignalOut>(0)));
+    auto *other = static_cast<CData_SignalOut *>(data.Signals().Add(std::make_unique<CData_SignalOut>(1)));
+    ASSERT_NE(bell, nullptr);
+    ASSERT_NE(other, nullptr);
+    bell->eSignalOutVariant = 4;
+    bell->sMsnInt = "22";
+    other->eSignalOutVariant = 3; // not a second bell: its number stays
+    other->sMsnInt = "23";
+    EXPECT_EQ(Texts(ComboFillMsnInt(data, "", 4)), (std::vector<std::string>{"", "21", "23"}));
+    EXPECT_EQ(Texts(ComboFillMsnInt(data, "22", 4)), (std::vector<std::string>{"", "21", "22", "23"}));
+    EXPECT_EQ(Texts(ComboFillMsnInt(data, "", 1)), (std::vector<std::string>{"", "21", "22", "23"}));
+}
+
+TEST_F(PortComboFill, TeamOffersTheTeamNumbersOfTeamListsWithAVariant) {
+    data.Teams().SetSize(0);
+    const struct {
+        int kind, team, variant;
+    } lists[] = {{CData_TlnLst::kKindTeam, 5, 1}, {CData_TlnLst::kKindTeam, 3, 0}, {CData_TlnLst::kKindAva, 4, 1},
+                 {CData_TlnLst::kKindTeam, 12, 2}, {CData_TlnLst::kKindTeam, 1, 1}};
+    for (const auto &l : lists)
+        data.Teams().Add(std::make_unique<CData_TlnLst>(l.kind, 0, l.team, l.variant));
+    ComboContent c = ComboFillTeam(data, "12");
+    EXPECT_EQ(Texts(c), (std::vector<std::string>{"01", "05", "12"})) << "list order, no empty entry";
+    EXPECT_EQ(c.selected, 2);
+    EXPECT_EQ(Data(c)[1], 0x12000501);
+    EXPECT_EQ(ComboFillTeam(data, "7").selected, -1);
 }
 
 TEST_F(PortComboFill, PortExtListsTheExternalS0PortsAfterAnEmptyEntry) {

@@ -1,5 +1,6 @@
 // The main window with the editors the program registers: every tree item of every
-// edition shows its own page, never the empty stand-in of an editor that is missing.
+// edition shows its own page, never the empty stand-in of an editor that is missing,
+// and the marked row of a list page opens its editor.
 
 #include <QApplication>
 #include <QDialog>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "config/controls/repbar_list.h"
+#include "config/editor/dlgp_lstdata.h"
 #include "config/editor/object_editor_factory.h"
 #include "config/editors/transfer_page.h"
 #include "config/frame/ck97n_view.h"
@@ -20,6 +23,8 @@
 #include "data/all/cdata_all.h"
 #include "data/records/directories.h"
 #include "platform/folders.h"
+#include "ui/beeper.h"
+#include "ui/dialog_runner.h"
 
 namespace {
 
@@ -43,6 +48,27 @@ public:
 void SavePicture(QWidget &widget, const std::string &name) {
     std::filesystem::create_directories(PABX_PICTURE_DIR);
     widget.grab().save(QString::fromStdString(std::string(PABX_PICTURE_DIR) + "/" + name + ".png"));
+}
+
+// The marked row of a list page opens its editor, as the program registers them.
+void EditFirstRow(CDlgP_LstData *page, ui::ScriptedDialogRunner &runner, std::uint32_t itemId) {
+    if (!page || page->List().topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem *row = page->List().topLevelItem(0);
+    if (row->data(0, Qt::UserRole).toUInt() == 0)
+        return; // an empty list shows one empty row
+    ui::CountingBeeper beeper;
+    ui::SetDefaultBeeper(&beeper);
+    page->SetDialogRunner(&runner);
+    page->List().clearSelection();
+    row->setSelected(true);
+    const int runs = runner.Runs();
+    runner.Queue(QDialog::Rejected);
+    page->EditEntry();
+    page->SetDialogRunner(nullptr);
+    ui::SetDefaultBeeper(nullptr);
+    EXPECT_EQ(runner.Runs(), runs + 1) << std::hex << itemId << " row " << row->data(0, Qt::UserRole).toUInt();
+    EXPECT_EQ(beeper.Count(), 0) << std::hex << itemId;
 }
 
 struct EditionCase {
@@ -77,6 +103,7 @@ TEST_P(ProgramPages, EveryTreeItemShowsItsEditor) {
             ASSERT_TRUE(test.frame.GetLeftPane()->SelectId(item.id)) << std::hex << item.id;
             EXPECT_EQ(test.frame.GetRightPane()->GetCurId(), item.id);
             QApplication::processEvents();
+            EditFirstRow(dynamic_cast<CDlgP_LstData *>(test.frame.GetRightPane()->GetCurPage()), test.runner, item.id);
             SavePicture(test.frame, std::string("pabxcfg_") + GetParam().name + stage +
                                         QString::number(item.id, 16).toStdString());
         }
