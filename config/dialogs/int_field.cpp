@@ -7,13 +7,10 @@ std::optional<editors::SaveError> ReadInt(const std::string &text, int maxChars,
 {
     if (text.empty())
         return editors::SaveError{controlId, "Geben Sie eine ganze Zahl ein."};
-    if (std::string message = editors::CheckNumber(text, maxChars); !message.empty())
+    // The framework's digit, length and range checks, with its messages.
+    if (std::string message = editors::CheckNumberRange(text, maxChars, minimum, maximum); !message.empty())
         return editors::SaveError{controlId, message};
-    const int typed = std::stoi(text);
-    if (typed < minimum || typed > maximum)
-        return editors::SaveError{controlId, "Geben Sie eine ganze Zahl zwischen " + std::to_string(minimum) +
-                                                 " und " + std::to_string(maximum) + " ein."};
-    value = typed;
+    value = std::stoi(text);
     return std::nullopt;
 }
 

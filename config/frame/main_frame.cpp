@@ -124,7 +124,9 @@ CMainFrame::CMainFrame(CK97nApp &app, ui::Prompter &prompter, ui::FileChooser &c
         return page;
     });
     connect(m_left, &CLeftView::selectedIdChanged, this, [this](std::uint32_t id) { OnSelectionChanged(id); });
-    if (std::uint32_t start = m_left->GetSelectedId())
+    // The unattended run shows no page: a page loaded before its import would store its stale
+    // controls over the imported data when the send saves the page.
+    if (std::uint32_t start = m_left->GetSelectedId(); start && !m_app.m_fDau)
         m_view->Select(start);
 
     const ProfileSettings &s = m_app.Settings();

@@ -67,6 +67,19 @@ TEST(MainFrame, StartsSelectsEveryTreeItemAndSaves) {
     EXPECT_EQ(frame.Document().PathName(), path);
 }
 
+TEST(MainFrame, TheUnattendedRunShowsNoPage) {
+    TestApp();
+    CommandLine line;
+    line.dau = true;
+    auto app = MakeApp(Edition::Cfg, line);
+    ui::ScriptedPrompter prompter;
+    ui::ScriptedFileChooser chooser;
+    CMainFrame frame(*app, prompter, chooser);
+    ASSERT_TRUE(frame.OnFileNew());
+    EXPECT_EQ(frame.GetRightPane()->GetCurId(), 0u);
+    EXPECT_EQ(frame.GetRightPane()->GetCurPage(), nullptr);
+}
+
 TEST(MainFrame, ADroppedDocumentOpensAfterTheSaveQuestion) {
     auto app = MakeApp();
     TestFrame test(*app);

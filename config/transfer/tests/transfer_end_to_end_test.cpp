@@ -362,6 +362,14 @@ protected:
     std::string WinIni(const char *key) {
         return platform::profileString(WinIniPath(), "Tk-Anlage", key, "<none>");
     }
+    // The external numbers of the base board's end points that are not empty.
+    static std::vector<std::string> BaseBoardNumbers(CData_All &all) {
+        std::vector<std::string> numbers;
+        for (CData *record = all.EndPoints().GetFirst(); record; record = all.EndPoints().GetNext())
+            if (auto *ep = dynamic_cast<CData_EndPointExtS0 *>(record); ep && ep->Module() == 0 && !ep->sMsnExt.empty())
+                numbers.push_back(ep->sMsnExt);
+        return numbers;
+    }
     static void WriteFile(const std::filesystem::path &path, const std::string &text) {
         platform::ensureFolder(path.parent_path());
         std::ofstream(path, std::ios::binary) << text;
@@ -389,6 +397,12 @@ TEST_F(UnattendedRun, SendsTheDescriptionAndMarksWinIni) {
     const std::vector<std::string> frames = SimFrames();
     EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const std::string &f) { return f.rfind("1d", 0) == 0; }))
         << "the configuration was written to the PABX";
+    // The send first takes the model of the PABX it meets (here one whose port 2 is an a/b port),
+    // so the external port and its numbers move; the number itself must reach the PABX and stay.
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const std::string &f) {
+        return f.rfind("1d", 0) == 0 && f.substr(6, 2) == "03" && f.find("0434373131") != std::string::npos;
+    })) << "an external-number block carries MSN1 4711";
+    EXPECT_EQ(BaseBoardNumbers(app->DataDoc()), std::vector<std::string>{"4711"}) << "the document keeps MSN1";
 
     EXPECT_EQ(WinIni("Configuration"), "1");
     for (const char *key : {"Program", "Version", "Mode", "Medium", "Job", "Source"})
@@ -400,9 +414,25 @@ TEST_F(UnattendedRun, SendsTheDescriptionAndMarksWinIni) {
     EXPECT_EQ(written.MoveFile(0, 0), CData_All::FileResult::Done) << "Tkkonfig.def holds a whole configuration";
 }
 
+TEST_F(UnattendedRun, ARefusedSendLeavesTheMarkAtZeroAndStillWritesTheCopy) {
+    StartLine();
+    Make(Edition::Cfg);
+    WriteFile(platform::dataFolder() / "Tkkonfig.ini", "[Tk-Anlage]\r\nMSN1=4711\r\n");
+    runner.pinEntered = "9999";
+    EXPECT_EQ(DoDau(*app, *transfer, {}), 1);
+    EXPECT_EQ(runner.last.statusIds.back(), 542); // "Fehler, Zugangs PIN ungültig!"
+    EXPECT_EQ(WinIni("Configuration"), "0");
+    EXPECT_EQ(WinIni("Error"), "<none>");
+    CData_All written;
+    CData::SetFileName((platform::dataFolder() / "Tkkonfig.def").string());
+    ASSERT_EQ(written.MoveFile(0, 0), CData_All::FileResult::Done);
+    EXPECT_EQ(BaseBoardNumbers(written), std::vector<std::string>{"4711"}) << "the copy holds the imported description";
+}
+
 TEST_F(UnattendedRun, WithoutADescriptionNothingIsSentAndWinIniSaysSo) {
     StartLine();
     Make(Edition::Cfg);
+    std::filesystem::remove(platform::dataFolder() / "Tkkonfig.ini");
     const std::filesystem::path previous = platform::dataFolder() / "Tkkonfig.def";
     WriteFile(previous, "an earlier run's copy");
     EXPECT_EQ(DoDau(*app, *transfer, {}), 1);

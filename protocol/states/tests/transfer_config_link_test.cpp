@@ -111,8 +111,11 @@ TEST_P(WholeConfiguration, IsReadAsThePabxHoldsItAndSentBackUnchanged)
     ExpectHolds(Document("read.ini"), GetParam().fixture);
     EXPECT_EQ(Store(), golden) << "a read changed the PABX";
 
-    ASSERT_EQ(RunJob({"2", "1234", "--load", Document("read.ini").string()}), kFinished);
+    // What the send leaves in the document is still what the PABX holds, its external numbers too.
+    ASSERT_EQ(RunJob({"2", "1234", "--load", Document("read.ini").string(), "--save", Document("sent.ini").string()}),
+              kFinished);
     EXPECT_EQ(Store(), golden);
+    ExpectHolds(Document("sent.ini"), GetParam().fixture);
 }
 
 INSTANTIATE_TEST_SUITE_P(FirmwareSteps, WholeConfiguration,
