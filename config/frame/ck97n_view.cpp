@@ -1,6 +1,10 @@
 #include "config/frame/ck97n_view.h"
 
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QStyle>
+
+#include <algorithm>
 
 #include "data/trace.h"
 
@@ -10,14 +14,18 @@ const std::array<std::uint32_t, 23> CK97nView::kPageIds = {
     0x9F000000, 0xA0000000, 0x1E000000, 0x03000000, 0x04000000, 0x05000000, 0x71000000,
 };
 
-CK97nView::CK97nView(QWidget *parent) : QWidget(parent) {}
+CK97nView::CK97nView(QWidget *parent)
+    : QWidget(parent), m_scroll(new QScrollArea(this)), m_canvas(new QWidget) {
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(m_canvas);
+}
 
 void CK97nView::OnInitialUpdate(const PageFactory &factory) {
     for (std::uint32_t id : kPageIds) {
         int slot = SlotOf(id);
         if (m_apPage[slot])
             continue;
-        CDlgP *page = factory(id, this);
+        CDlgP *page = factory(id, m_canvas);
         if (!page)
             continue;
         page->hide();
@@ -28,7 +36,25 @@ void CK97nView::OnInitialUpdate(const PageFactory &factory) {
 
 CDlgP *CK97nView::GetCurPage() const { return m_idCur ? m_apPage[SlotOf(m_idCur)] : nullptr; }
 
-void CK97nView::Fit(CDlgP *page) { page->setGeometry(rect()); }
+void CK97nView::Fit(CDlgP *page) {
+    m_scroll->setGeometry(rect());
+    const QSize room = m_scroll->maximumViewportSize();
+    QSize need = page->minimumSizeHint();
+    if (!need.isValid()) {
+        // A page that places its controls itself needs their width, with the left margin again on the right.
+        const QRect controls = page->childrenRect();
+        need = QSize(controls.isEmpty() ? 0 : controls.right() + 1 + controls.left(), 0);
+    }
+    QSize size = need.expandedTo(room);
+    // A scroll bar takes its width from the other direction.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (need.height() > room.height())
+        size.setWidth(std::max(need.width(), room.width() - bar));
+    if (need.width() > room.width())
+        size.setHeight(std::max(need.height(), room.height() - bar));
+    m_canvas->resize(size);
+    page->setGeometry(QRect(QPoint(0, 0), size));
+}
 
 bool CK97nView::Select(std::uint32_t id) {
     data::Trace("View", "Select()");
@@ -73,6 +99,7 @@ bool CK97nView::SavePage() {
 
 void CK97nView::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
+    m_scroll->setGeometry(rect());
     if (CDlgP *page = GetCurPage())
         Fit(page);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The page view on the right of the main window: one page per type slot (bits 24-30
-// of the object id), one shown at a time.
+// of the object id), one shown at a time. A page fills the view; one that needs more
+// room than the view has keeps its size and scrolls.
 
 #include <array>
 #include <cstdint>
@@ -40,6 +41,8 @@ protected:
 
 private:
     void Fit(CDlgP *page);
+    class QScrollArea *m_scroll;
+    QWidget *m_canvas; // the pages' parent inside the scroll area
     std::array<CDlgP *, 128> m_apPage{};
     std::uint32_t m_idCur = 0;
 };

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QVBoxLayout>
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -158,6 +159,36 @@ TEST_F(View, RefusedSaveKeepsTheUserOnThePage) {
     EXPECT_EQ(view.GetCurId(), 0x03000000u);
     EXPECT_EQ(pages[4]->loads, 1);
     EXPECT_FALSE(pages[3]->isHidden());
+}
+
+TEST(ViewFit, APageFillsTheViewAndOneThatNeedsMoreKeepsItsSizeAndScrolls) {
+    TestApp();
+    CK97nView view;
+    view.resize(400, 300);
+    view.OnInitialUpdate([](std::uint32_t id, QWidget *parent) -> CDlgP * {
+        auto *page = new CDlgP(id, parent);
+        if (id == 0x03000000) {
+            auto *layout = new QVBoxLayout(page);
+            auto *tall = new QWidget(page);
+            tall->setMinimumSize(100, 600);
+            layout->addWidget(tall);
+        }
+        if (id == 0x04000000) // placed by hand, as the list pages do
+            (new QWidget(page))->setGeometry(20, 20, 450, 100);
+        return page;
+    });
+    view.show();
+    ASSERT_TRUE(view.Select(0x02000000));
+    EXPECT_EQ(view.GetCurPage()->size(), QSize(400, 300));
+    ASSERT_TRUE(view.Select(0x03000000));
+    EXPECT_GE(view.GetCurPage()->height(), 600);
+    EXPECT_LT(view.GetCurPage()->width(), 400) << "the vertical scroll bar takes its room";
+    ASSERT_TRUE(view.Select(0x04000000));
+    EXPECT_EQ(view.GetCurPage()->width(), 490);
+    EXPECT_LT(view.GetCurPage()->height(), 300) << "the horizontal scroll bar takes its room";
+    ASSERT_TRUE(view.Select(0x03000000));
+    view.resize(500, 700);
+    EXPECT_EQ(view.GetCurPage()->size(), QSize(500, 700));
 }
 
 TEST(TreeItems, PerEditionWithStartSelection) {

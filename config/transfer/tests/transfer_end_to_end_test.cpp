@@ -414,6 +414,21 @@ TEST_F(UnattendedRun, SendsTheDescriptionAndMarksWinIni) {
     EXPECT_EQ(written.MoveFile(0, 0), CData_All::FileResult::Done) << "Tkkonfig.def holds a whole configuration";
 }
 
+TEST_F(UnattendedRun, ARefusedSendLeavesTheMarkAtZeroAndStillWritesTheCopy) {
+    StartLine();
+    Make(Edition::Cfg);
+    WriteFile(platform::dataFolder() / "Tkkonfig.ini", "[Tk-Anlage]\r\nMSN1=4711\r\n");
+    runner.pinEntered = "9999";
+    EXPECT_EQ(DoDau(*app, *transfer, {}), 1);
+    EXPECT_EQ(runner.last.statusIds.back(), 542); // "Fehler, Zugangs PIN ungültig!"
+    EXPECT_EQ(WinIni("Configuration"), "0");
+    EXPECT_EQ(WinIni("Error"), "<none>");
+    CData_All written;
+    CData::SetFileName((platform::dataFolder() / "Tkkonfig.def").string());
+    ASSERT_EQ(written.MoveFile(0, 0), CData_All::FileResult::Done);
+    EXPECT_EQ(BaseBoardNumbers(written), std::vector<std::string>{"4711"}) << "the copy holds the imported description";
+}
+
 TEST_F(UnattendedRun, WithoutADescriptionNothingIsSentAndWinIniSaysSo) {
     StartLine();
     Make(Edition::Cfg);

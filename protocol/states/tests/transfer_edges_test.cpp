@@ -158,3 +158,37 @@ TEST_F(TransferJobs, APhonebookSendStopsAtAnEntryWithoutNumber)
 
 } // namespace
 } // namespace protocol::testing
+
+namespace protocol::testing {
+namespace {
+
+// The PIN job frame by frame: identity, the PABX's PIN, the new PIN; half the progress once the
+// PIN is checked.
+TEST_F(TransferJobs, ThePinJobSendsItsFramesInOrderWithItsProgress)
+{
+    sim::pabx::LoadGolden(pabx, sim::pabx::Firmware::V420, "7593");
+    all.Global().m_sPinEntered = "7593";
+    all.Global().m_sPinNew = "1234";
+    Start(kJobPin);
+    const struct {
+        const char *frame;
+        int progressBefore;
+    } steps[] = {
+        {"1C 00 03 10 00 01", 0},
+        {"1C 00 04 1F 00 01 00", 0},
+        {"1D 00 0B 1F 00 01 00 04 31 32 33 34 00 00", 50},
+    };
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(bottom.written.size(), k + 1);
+        EXPECT_EQ(bottom.written[k], Hex(steps[k].frame));
+        EXPECT_EQ(data->GetProgress(), steps[k].progressBefore);
+        bottom.Deliver(pabx.Answer(bottom.written[k]));
+    }
+    EXPECT_EQ(data->GetState(), 0x302u);
+    EXPECT_EQ(data->GetProgress(), 100);
+    EXPECT_EQ(bottom.written.size(), 3u);
+}
+
+} // namespace
+} // namespace protocol::testing
