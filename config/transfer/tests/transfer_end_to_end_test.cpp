@@ -65,6 +65,16 @@ const JobRow kJobs[] = {
 
 bool IsReading(std::uint32_t job) { return job == 1 || job == 3 || job == 5 || job == 7 || job == 9; }
 
+// The external numbers that are not empty, of one place (-1: of all), in list order.
+std::vector<std::string> ExternalNumbers(CData_All &all, int place = -1) {
+    std::vector<std::string> numbers;
+    for (CData *record = all.EndPoints().GetFirst(); record; record = all.EndPoints().GetNext())
+        if (auto *ep = dynamic_cast<CData_EndPointExtS0 *>(record);
+            ep && (place < 0 || ep->Module() == place) && !ep->sMsnExt.empty())
+            numbers.push_back(ep->sMsnExt);
+    return numbers;
+}
+
 class TransferEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -272,6 +282,7 @@ protected:
 
 TEST_F(TransferOverCapi, ReadsAndSendsTheConfiguration) {
     StartExchange(sim::isdn::CallFate::Answer);
+    std::vector<std::string> read;
     for (std::uint32_t job : {1u, 2u}) {
         SCOPED_TRACE(job);
         runner.picturePrefix = job == 1 ? "CDlg_Trans_capi_read" : "";
@@ -279,7 +290,11 @@ TEST_F(TransferOverCapi, ReadsAndSendsTheConfiguration) {
         EXPECT_TRUE(Run(job));
         EXPECT_GT(pabx.store.Frames().size(), framesBefore);
         ExpectTheDocumentTookTheResult();
+        if (job == 1)
+            read = ExternalNumbers(app->DataDoc());
     }
+    EXPECT_FALSE(read.empty());
+    EXPECT_EQ(ExternalNumbers(app->DataDoc()), read) << "sending keeps the external numbers";
 }
 
 TEST_F(TransferOverCapi, ARefusedCallShowsTheErrorAndRetryGoesThroughOnTheSameStack) {
@@ -362,14 +377,6 @@ protected:
     std::string WinIni(const char *key) {
         return platform::profileString(WinIniPath(), "Tk-Anlage", key, "<none>");
     }
-    // The external numbers of the base board's end points that are not empty.
-    static std::vector<std::string> BaseBoardNumbers(CData_All &all) {
-        std::vector<std::string> numbers;
-        for (CData *record = all.EndPoints().GetFirst(); record; record = all.EndPoints().GetNext())
-            if (auto *ep = dynamic_cast<CData_EndPointExtS0 *>(record); ep && ep->Module() == 0 && !ep->sMsnExt.empty())
-                numbers.push_back(ep->sMsnExt);
-        return numbers;
-    }
     static void WriteFile(const std::filesystem::path &path, const std::string &text) {
         platform::ensureFolder(path.parent_path());
         std::ofstream(path, std::ios::binary) << text;
@@ -402,7 +409,7 @@ TEST_F(UnattendedRun, SendsTheDescriptionAndMarksWinIni) {
     EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const std::string &f) {
         return f.rfind("1d", 0) == 0 && f.substr(6, 2) == "03" && f.find("0434373131") != std::string::npos;
     })) << "an external-number block carries MSN1 4711";
-    EXPECT_EQ(BaseBoardNumbers(app->DataDoc()), std::vector<std::string>{"4711"}) << "the document keeps MSN1";
+    EXPECT_EQ(ExternalNumbers(app->DataDoc(), 0), std::vector<std::string>{"4711"}) << "the document keeps MSN1";
 
     EXPECT_EQ(WinIni("Configuration"), "1");
     for (const char *key : {"Program", "Version", "Mode", "Medium", "Job", "Source"})
@@ -426,7 +433,7 @@ TEST_F(UnattendedRun, ARefusedSendLeavesTheMarkAtZeroAndStillWritesTheCopy) {
     CData_All written;
     CData::SetFileName((platform::dataFolder() / "Tkkonfig.def").string());
     ASSERT_EQ(written.MoveFile(0, 0), CData_All::FileResult::Done);
-    EXPECT_EQ(BaseBoardNumbers(written), std::vector<std::string>{"4711"}) << "the copy holds the imported description";
+    EXPECT_EQ(ExternalNumbers(written, 0), std::vector<std::string>{"4711"}) << "the copy holds the imported description";
 }
 
 TEST_F(UnattendedRun, WithoutADescriptionNothingIsSentAndWinIniSaysSo) {
