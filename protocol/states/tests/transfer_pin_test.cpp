@@ -106,6 +106,31 @@ TEST_F(PinAroundTransfers, AResetOfTheAccessPinIsWhatTheLaterBlocksCarry)
     }
 }
 
+// Without an external PIN of the user's, the send only resets the PABX's own to the factory
+// PIN when asked to, in a clear frame of its own.
+TEST_F(PinAroundTransfers, AResetOfTheExternalPinPutsTheFactoryPinBack)
+{
+    const Bytes pinExt = Hex("1F 00 01 01");
+    for (const bool reset : {true, false}) {
+        SCOPED_TRACE(reset);
+        pabx = {};
+        sim::pabx::LoadGolden(pabx, Firmware::V420, "4711");
+        const Bytes before = *pabx.Find(pinExt);
+        edition.edition.m_fEnterprise = 1;
+        all.Global().fPinExtClr = reset ? 1 : 0;
+        Start(kJobSendConfig);
+        Serve();
+        EXPECT_EQ(data->GetState(), 0x302u);
+        EXPECT_EQ(Writes(pinExt).size(), reset ? 1u : 0u);
+        Bytes record = Hex("1F 00 01 01 06");
+        const Bytes pin = Digits(edition.edition.m_sFactoryPinExt);
+        record.insert(record.end(), pin.begin(), pin.end());
+        EXPECT_EQ(*pabx.Find(pinExt), reset ? record : before);
+        EXPECT_FALSE(TraceHolds(edition.edition.m_sFactoryPinExt));
+        Finish();
+    }
+}
+
 TEST_F(PinAroundTransfers, WithoutAPinFromThePabxNothingIsWritten)
 {
     // The store knows the identity but no PIN block: the request comes back as it went.
