@@ -52,9 +52,11 @@ int main(int argc, char *argv[]) {
     frame.CreateServiceLayer(loop, runtime.Registry());
     ConnectTransfer(transfer, frame);
     frame.OnFileNew();
+    // A document named on the command line that cannot be opened ends the program once the
+    // reason is shown: an unattended run must not send a fresh configuration in its place.
+    if (!line.documentPath.empty() && !frame.OnFileOpen(line.documentPath))
+        return 1;
     frame.show();
-    if (!line.documentPath.empty())
-        frame.OnFileOpen(line.documentPath);
     if (app.m_fDau)
         return DoDau(app, transfer, {[&frame] { frame.hide(); }, [&frame] { frame.hide(); }});
     return application.exec();
