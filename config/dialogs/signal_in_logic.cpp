@@ -42,8 +42,10 @@ void SignalInLogic::OnMemberFocus(int index)
 
 std::optional<editors::SaveError> SignalInLogic::Save()
 {
-    int timerCall = 0;
-    if (auto refusal = ReadInt(m_sTimerCall, 2, 1, 99, kTimerCall, timerCall))
+    int timerCall = m_input.iTimerCall;
+    // A greyed field keeps the record's value unchecked.
+    if (m_state.IsEnabled(kTimerCall))
+        if (auto refusal = ReadInt(m_sTimerCall, 2, 1, 99, kTimerCall, timerCall))
         return refusal;
     constexpr int kExtIds[2] = {kMsnExt1, kMsnExt2};
     for (int i = 0; i < 2; ++i)

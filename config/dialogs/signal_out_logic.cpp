@@ -56,9 +56,11 @@ void SignalOutLogic::UpdateRules()
 
 std::optional<editors::SaveError> SignalOutLogic::Save()
 {
-    int timerSwitch = 0;
-    if (auto refusal = ReadInt(m_sTimerSwitch, 3, 1, 999, kTimerSwitch, timerSwitch))
-        return refusal;
+    int timerSwitch = m_contact.iTimerSwitch;
+    // A greyed field keeps the record's value unchecked.
+    if (m_state.IsEnabled(kTimerSwitch))
+        if (auto refusal = ReadInt(m_sTimerSwitch, 3, 1, 999, kTimerSwitch, timerSwitch))
+            return refusal;
     m_contact.eSignalOutVariant = m_eSignalOutVariant;
     m_contact.iTimerSwitch = timerSwitch;
     m_contact.sMsnInt = ChoiceText(m_msnInt);

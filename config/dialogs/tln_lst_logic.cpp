@@ -66,8 +66,9 @@ void TlnLstLogic::OnMemberFocus(int index)
 std::optional<editors::SaveError> TlnLstLogic::Save()
 {
     int timerCall = m_list.iTimerCall;
-    // Only the door-intercom lists show the ring duration.
-    if (Type() == ObjType::TlnLstSignal)
+    // Only the door-intercom lists show the ring duration; a greyed field keeps the
+    // record's value unchecked, so a value the PABX sent out of range cannot block OK.
+    if (Type() == ObjType::TlnLstSignal && m_state.IsEnabled(kRingTime))
         if (auto refusal = ReadInt(m_sTimerCall, 2, 1, 99, kRingTime, timerCall))
             return refusal;
     if (std::string message = editors::CheckText(m_sMsnExt, 20, true); !message.empty())

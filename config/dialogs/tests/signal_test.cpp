@@ -195,6 +195,14 @@ TEST_F(SignalOutTest, ExternalNumberListCarriesTheNumbersIds)
     EXPECT_EQ(logic.m_msnExt.selected, 1);
     EXPECT_TRUE(logic.m_msnExt.entries[1].text.endsWith(QStringLiteral("4711")));
 
+    // Greyed for this assignment, the switch time keeps the record's value unchecked.
+    const int kept = contact.iTimerSwitch;
+    logic.m_sTimerSwitch = "1000";
+    EXPECT_FALSE(logic.Save().has_value());
+    EXPECT_EQ(contact.iTimerSwitch, kept);
+
+    contact.eSignalOutVariant = Out::kVariantSwitch;
+    logic.Load(context.props);
     logic.m_sTimerSwitch = "1000";
     ASSERT_TRUE(logic.Save().has_value());
     logic.m_sTimerSwitch = "0";

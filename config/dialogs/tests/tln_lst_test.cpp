@@ -184,6 +184,20 @@ TEST_F(DialogTest, TlnLstRefusesARingTimeOutsideOneToNinetyNine)
     EXPECT_EQ(bells.iTimerCall, 99);
 }
 
+TEST_F(DialogTest, TlnLstKeepsAGreyedRingTimeUnchecked)
+{
+    context.props.m_fTeamTimerCall = 0;
+    Data().Signals().Add(std::make_unique<CData_TlnLst>(CData_TlnLst::kKindTfe, 0, 0, 0));
+    auto &bells = RecordAt<CData_TlnLst>(kDoorBells);
+    bells.iTimerCall = 0; // out of range, as a PABX may send it
+    CDlg_TlnLst dialog(Data(), bells, "", nullptr, &prompter);
+    ASSERT_FALSE(dialog.Form().Control(L::kRingTime)->isEnabled());
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(prompter.Asked().empty());
+    EXPECT_EQ(bells.iTimerCall, 0);
+}
+
 TEST_F(DialogTest, MemberListOffersNoNumberAnotherMemberHolds)
 {
     Subscribers({"10", "11", "12"});
