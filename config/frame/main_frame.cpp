@@ -384,6 +384,8 @@ void CMainFrame::OnSelectionChanged(std::uint32_t id) {
     if (m_reselecting)
         return;
     if (id != 0 && m_view->Select(id)) {
+        // A list page takes the focus when shown; the user goes on in the tree.
+        m_left->setFocus();
         UpdateCommands();
         return;
     }

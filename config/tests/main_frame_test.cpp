@@ -80,6 +80,20 @@ TEST(MainFrame, TheUnattendedRunShowsNoPage) {
     EXPECT_EQ(frame.GetRightPane()->GetCurPage(), nullptr);
 }
 
+TEST(MainFrame, TheFocusStaysInTheTreeWhenAListPageIsShown) {
+    auto app = MakeApp();
+    TestFrame test(*app);
+    ASSERT_TRUE(test.frame.OnFileNew());
+    test.frame.show();
+    test.frame.activateWindow();
+    QApplication::processEvents();
+    test.frame.GetLeftPane()->setFocus();
+    ASSERT_TRUE(test.frame.GetLeftPane()->SelectId(0x98000000));
+    ASSERT_NE(dynamic_cast<CDlgP_LstData *>(test.frame.GetRightPane()->GetCurPage()), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), test.frame.GetLeftPane());
+}
+
 TEST(MainFrame, ADroppedDocumentOpensAfterTheSaveQuestion) {
     auto app = MakeApp();
     TestFrame test(*app);

@@ -12,8 +12,6 @@
 #include "sim/pabx/golden_blocks.h"
 #include "sim/pabx/golden_records.h"
 
-#include <cstring>
-
 namespace protocol::testing {
 namespace {
 
@@ -83,12 +81,7 @@ TEST_F(TransferJobs, ThePortTwoProbeSetsTheModelBeforeAnythingElse)
 TEST_F(TransferJobs, WithoutCalendarOnTheFirmwareNoCalendarFrameGoesButTheProgressCountsIt)
 {
     ASSERT_GT(all.TimerVariants().GetCount(), 0u);
-    const char text[] = "V1.99";
-    Bytes identity = Hex("10 00 01");
-    identity.insert(identity.end(), text, text + std::strlen(text));
-    const Bytes rest = Hex("00 31 32 33 34 00 34 39 00 90");
-    identity.insert(identity.end(), rest.begin(), rest.end());
-    pabx.Put(Hex("10 00 01"), identity);
+    pabx.Put(Hex("10 00 01"), golden::Identity("V1.99", "1234", "49", 0x90));
     Start(kJobReadConfig);
     Serve();
     EXPECT_EQ(data->GetState(), 0x302u);
