@@ -21,6 +21,7 @@
 #include "config/tests/app_fixture.h"
 #include "config/tests/frame_fixture.h"
 #include "data/all/cdata_all.h"
+#include "data/records/end_point_int.h"
 #include "data/records/directories.h"
 #include "platform/folders.h"
 #include "ui/beeper.h"
@@ -121,6 +122,43 @@ TEST_P(ProgramPages, EveryTreeItemShowsItsEditor) {
     ASSERT_TRUE(test.frame.OnFileSave());
     EXPECT_FALSE(test.frame.Document().IsModified());
     EXPECT_TRUE(test.prompter.Asked().empty());
+}
+
+TEST(ProgramDocument, AnOpenedDocumentShowsItsValuesOnThePages) {
+    TestApp();
+    auto app = MakeApp(Edition::Cfg);
+    NoTransfers commands;
+    RegisterProgramEditors({&app->Settings(), &commands, [] { return false; }, {}});
+    TestFrame test(*app);
+    ASSERT_TRUE(test.frame.OnFileNew());
+    test.frame.show();
+    auto *first = dynamic_cast<CData_EndPointInt *>(app->DataDoc().EndPointsInt().GetFirst());
+    ASSERT_NE(first, nullptr);
+    first->sMsnInt = "99";
+    std::filesystem::create_directories(platform::dataFolder());
+    const std::string path = (platform::dataFolder() / "werte.lcr").string();
+    test.chooser.Queue(path);
+    ASSERT_TRUE(test.frame.OnFileSaveAs());
+    ASSERT_TRUE(test.frame.OnFileNew());
+
+    auto shownNumbers = [&] {
+        EXPECT_TRUE(test.frame.GetLeftPane()->SelectId(0x8F000000));
+        auto *page = dynamic_cast<CDlgP_LstData *>(test.frame.GetRightPane()->GetCurPage());
+        std::vector<std::string> numbers;
+        for (int r = 0; page && r < page->List().topLevelItemCount(); ++r)
+            numbers.push_back(page->List().topLevelItem(r)->text(2).trimmed().toStdString());
+        return numbers;
+    };
+    std::vector<std::string> numbers = shownNumbers();
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), "99"), 0) << "a new document";
+    ASSERT_TRUE(test.frame.OnFileOpen(path));
+    numbers = shownNumbers();
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), "99"), 1) << "the page on show reloads";
+    ASSERT_TRUE(test.frame.OnFileNew());
+    ASSERT_TRUE(test.frame.GetLeftPane()->SelectId(0x02000000));
+    ASSERT_TRUE(test.frame.OnFileOpen(path));
+    numbers = shownNumbers();
+    EXPECT_EQ(std::count(numbers.begin(), numbers.end(), "99"), 1) << "a page loads when shown";
 }
 
 TEST(ProgramCommands, SendDisplayTextsRunsTheDisplayTextList) {
