@@ -5,11 +5,11 @@
 #include "data/records/aws.h"
 
 using editors::ControlKind;
-using editors::ControlSpec;
+using editors::ControlEntry;
 
 namespace {
 using L = dialogs::AwsLogic;
-constexpr ControlSpec kControls[] = {
+constexpr ControlEntry kControls[] = {
     {L::kServiceBox, ControlKind::Group, "Dienste"},
     {L::kAllServices + 0, ControlKind::Radio, "Alle Dienste"},
     {L::kAllServices + 1, ControlKind::Radio, "Fernsprechen"},

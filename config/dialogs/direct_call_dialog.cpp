@@ -1,11 +1,11 @@
 #include "config/dialogs/direct_call_dialog.h"
 
 using editors::ControlKind;
-using editors::ControlSpec;
+using editors::ControlEntry;
 
 namespace {
 using L = dialogs::DirectCallLogic;
-constexpr ControlSpec kControls[] = {
+constexpr ControlEntry kControls[] = {
     {L::kActiv, ControlKind::Check, "Direktruf benutzen"},
     {L::kMsnInt, ControlKind::DropDown, "Interne Rufnummer"},
     {L::kMsnExt, ControlKind::Number, "Zielrufnummer", 20},

@@ -12,19 +12,19 @@ namespace dialogs {
 inline constexpr const char *kMemberNumbers[8] = {"1", "2", "3", "4", "5", "6", "7", "8"};
 
 // Eight controls of one kind, ids firstId to firstId + 7, captioned "1" to "8".
-constexpr std::array<editors::ControlSpec, 8> NumberedControls(int firstId, editors::ControlKind kind)
+constexpr std::array<editors::ControlEntry, 8> NumberedControls(int firstId, editors::ControlKind kind)
 {
-    std::array<editors::ControlSpec, 8> controls{};
+    std::array<editors::ControlEntry, 8> controls{};
     for (int i = 0; i < 8; ++i)
         controls[i] = {firstId + i, kind, kMemberNumbers[i]};
     return controls;
 }
 
 template <std::size_t N, std::size_t M>
-constexpr std::array<editors::ControlSpec, N + M> JoinControls(const std::array<editors::ControlSpec, N> &first,
-                                                            const std::array<editors::ControlSpec, M> &second)
+constexpr std::array<editors::ControlEntry, N + M> JoinControls(const std::array<editors::ControlEntry, N> &first,
+                                                            const std::array<editors::ControlEntry, M> &second)
 {
-    std::array<editors::ControlSpec, N + M> joined{};
+    std::array<editors::ControlEntry, N + M> joined{};
     for (std::size_t i = 0; i < N; ++i)
         joined[i] = first[i];
     for (std::size_t i = 0; i < M; ++i)
@@ -33,8 +33,8 @@ constexpr std::array<editors::ControlSpec, N + M> JoinControls(const std::array<
 }
 
 template <std::size_t N, std::size_t M, class... Rest>
-constexpr auto JoinControls(const std::array<editors::ControlSpec, N> &first,
-                         const std::array<editors::ControlSpec, M> &second, const Rest &...rest)
+constexpr auto JoinControls(const std::array<editors::ControlEntry, N> &first,
+                         const std::array<editors::ControlEntry, M> &second, const Rest &...rest)
     requires(sizeof...(Rest) > 0)
 {
     return JoinControls(JoinControls(first, second), rest...);

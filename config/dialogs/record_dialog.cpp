@@ -8,7 +8,7 @@
 namespace dialogs {
 
 RecordDialog::RecordDialog(const char *caption, const std::string &captionName,
-                           std::span<const editors::ControlSpec> controls, QWidget *parent, ui::Prompter *prompter)
+                           std::span<const editors::ControlEntry> controls, QWidget *parent, ui::Prompter *prompter)
     : FormDialog(editors::EditorCaption(caption, captionName), controls, parent, prompter)
 {
     // An edit shows as many characters as it takes (a long number stays readable).

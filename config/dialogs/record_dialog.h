@@ -15,7 +15,7 @@ namespace dialogs {
 
 class RecordDialog : public editors::FormDialog {
 public:
-    RecordDialog(const char *caption, const std::string &captionName, std::span<const editors::ControlSpec> controls,
+    RecordDialog(const char *caption, const std::string &captionName, std::span<const editors::ControlEntry> controls,
                  QWidget *parent, ui::Prompter *prompter);
 
 protected:

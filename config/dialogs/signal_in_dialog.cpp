@@ -4,12 +4,12 @@
 #include "data/edition_context.h"
 
 using editors::ControlKind;
-using editors::ControlSpec;
+using editors::ControlEntry;
 
 namespace {
 using L = dialogs::SignalInLogic;
 constexpr auto kControls = dialogs::JoinControls(
-    std::to_array<ControlSpec>({
+    std::to_array<ControlEntry>({
         {L::kVariantBox, ControlKind::Group, "Variante"},
         {L::kOff, ControlKind::Radio, "Aus"},
         {L::kInternal, ControlKind::Radio, "Intern"},
@@ -28,7 +28,7 @@ constexpr auto kControls = dialogs::JoinControls(
         {L::kMemberTitle, ControlKind::Static, "Teilnehmerliste"},
     }),
     dialogs::NumberedControls(L::kMember1, ControlKind::DropDown),
-    std::to_array<ControlSpec>({{0, ControlKind::EndGroup}}));
+    std::to_array<ControlEntry>({{0, ControlKind::EndGroup}}));
 } // namespace
 
 CDlg_SignalIn::CDlg_SignalIn(CData_All &data, CData_SignalIn &input, const std::string &captionName,

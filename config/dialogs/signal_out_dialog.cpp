@@ -3,11 +3,11 @@
 #include "data/edition_context.h"
 
 using editors::ControlKind;
-using editors::ControlSpec;
+using editors::ControlEntry;
 
 namespace {
 using L = dialogs::SignalOutLogic;
-constexpr ControlSpec kControls[] = {
+constexpr ControlEntry kControls[] = {
     {L::kVariantBox, ControlKind::Group, "Zuordnung"},
     {L::kNone, ControlKind::Radio, "Keine Funktion"},
     {L::kSwitch, ControlKind::Radio, "Ein- / Ausschalter (Taster)"},

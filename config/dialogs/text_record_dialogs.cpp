@@ -6,12 +6,12 @@
 
 using dialogs::TextRecordLogic;
 using editors::ControlKind;
-using editors::ControlSpec;
+using editors::ControlEntry;
 
 namespace dialogs {
 
 TextRecordDialog::TextRecordDialog(const char *caption, const std::string &captionName,
-                                   std::span<const editors::ControlSpec> controls, TextRecordLogic logic, QWidget *parent,
+                                   std::span<const editors::ControlEntry> controls, TextRecordLogic logic, QWidget *parent,
                                    ui::Prompter *prompter)
     : RecordDialog(caption, captionName, controls, parent, prompter), m_logic(std::move(logic))
 {
@@ -26,23 +26,23 @@ TextRecordDialog::TextRecordDialog(const char *caption, const std::string &capti
 
 namespace {
 // The edit's limit and filter come from its row of the control table.
-TextRecordLogic::Field FieldOf(const ControlSpec &control, std::string &target)
+TextRecordLogic::Field FieldOf(const ControlEntry &control, std::string &target)
 {
     return {control.id, control.limit, control.kind == ControlKind::Number, &target, {}};
 }
 
-constexpr ControlSpec kDialIndControls[] = {
+constexpr ControlEntry kDialIndControls[] = {
     {CDlg_DialInd::kMsnExt, ControlKind::Number, "Rufnummer", 20},
     {CDlg_DialInd::kNotice, ControlKind::Name, "Anmerkung", 20},
 };
-constexpr ControlSpec kDialNameControls[] = {
+constexpr ControlEntry kDialNameControls[] = {
     {CDlg_DialName::kName, ControlKind::Name, "Name", 20},
     {CDlg_DialName::kMsnExt, ControlKind::Number, "Rufnummer", 24},
 };
-constexpr ControlSpec kDialNameGlobalControls[] = {
+constexpr ControlEntry kDialNameGlobalControls[] = {
     {CDlg_DialNameGlobal::kMsnLocal, ControlKind::Number, "Ortsnetzkennzahl", 10},
 };
-constexpr ControlSpec kLcrCarrierControls[] = {
+constexpr ControlEntry kLcrCarrierControls[] = {
     {CDlg_LcrCarrier::kMsn, ControlKind::Number, "Rufnummer", 8},
     {CDlg_LcrCarrier::kName, ControlKind::Name, "Netzbetreiber", 10},
 };

@@ -18,7 +18,7 @@ namespace dialogs {
 // A record dialog whose controls are the logic's text fields, in the table's order.
 class TextRecordDialog : public RecordDialog {
 public:
-    TextRecordDialog(const char *caption, const std::string &captionName, std::span<const editors::ControlSpec> controls,
+    TextRecordDialog(const char *caption, const std::string &captionName, std::span<const editors::ControlEntry> controls,
                      TextRecordLogic logic, QWidget *parent, ui::Prompter *prompter);
     TextRecordLogic &Logic() { return m_logic; }
 

@@ -5,7 +5,7 @@
 #include "data/edition_context.h"
 
 using editors::ControlKind;
-using editors::ControlSpec;
+using editors::ControlEntry;
 
 namespace {
 using L = dialogs::TimerVariantLogic;
@@ -14,9 +14,9 @@ constexpr const char *kPointTitles[L::kPoints] = {"Schaltpunkt 1", "Schaltpunkt 
 
 // Each switch point is a box with its hour, minute and function; points 3 and 4 stand
 // in a second column.
-constexpr std::array<ControlSpec, 4 * L::kPoints + 2> MakeControls()
+constexpr std::array<ControlEntry, 4 * L::kPoints + 2> MakeControls()
 {
-    std::array<ControlSpec, 4 * L::kPoints + 2> controls{};
+    std::array<ControlEntry, 4 * L::kPoints + 2> controls{};
     std::size_t n = 0;
     for (int p = 0; p < L::kPoints; ++p) {
         if (p == L::kPoints / 2)

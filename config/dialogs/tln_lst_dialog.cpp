@@ -5,12 +5,12 @@
 
 using dialogs::TlnLstLogic;
 using editors::ControlKind;
-using editors::ControlSpec;
+using editors::ControlEntry;
 
 namespace {
 using L = TlnLstLogic;
 constexpr auto kControls = dialogs::JoinControls(
-    std::to_array<ControlSpec>({
+    std::to_array<ControlEntry>({
         {L::kExtern, ControlKind::Check, "Extern"},
         {L::kVariantBox, ControlKind::Group, "Aktive Variante"},
         {L::kDay, ControlKind::Radio, "Tag"},
@@ -40,8 +40,8 @@ constexpr auto kControls = dialogs::JoinControls(
         {L::kMemberTitle, ControlKind::Static, "Teilnehmerliste"},
     }),
     dialogs::NumberedControls(L::kMember1, ControlKind::DropDown),
-    std::to_array<ControlSpec>({{0, ControlKind::Column}, {L::kLogoutBox, ControlKind::Group, "Ausloggen"}}),
-    dialogs::NumberedControls(L::kLogout1, ControlKind::Check), std::to_array<ControlSpec>({{0, ControlKind::EndGroup}}));
+    std::to_array<ControlEntry>({{0, ControlKind::Column}, {L::kLogoutBox, ControlKind::Group, "Ausloggen"}}),
+    dialogs::NumberedControls(L::kLogout1, ControlKind::Check), std::to_array<ControlEntry>({{0, ControlKind::EndGroup}}));
 } // namespace
 
 CDlg_TlnLst::CDlg_TlnLst(CData_All &data, CData_TlnLst &list, const std::string &captionName, QWidget *parent,

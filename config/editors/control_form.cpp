@@ -61,8 +61,8 @@ struct Container {
 };
 } // namespace
 
-ControlForm::ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const ControlSpec> specs)
-    : m_owner(owner), m_specs(specs.begin(), specs.end())
+ControlForm::ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const ControlEntry> rows)
+    : m_owner(owner), m_rows(rows.begin(), rows.end())
 {
     auto *columns = new QHBoxLayout;
     layout.addLayout(columns);
@@ -75,43 +75,43 @@ ControlForm::ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const Con
             current.form->addRow(pendingLabel);
         pendingLabel = nullptr;
     };
-    for (const ControlSpec &spec : m_specs) {
-        const bool labelledField = pendingLabel && IsField(spec.kind) && spec.text[0] == '\0';
+    for (const ControlEntry &row : m_rows) {
+        const bool labelledField = pendingLabel && IsField(row.kind) && row.text[0] == '\0';
         if (!labelledField)
             flushLabel();
-        if (spec.kind == ControlKind::EndGroup) {
+        if (row.kind == ControlKind::EndGroup) {
             current = page;
             continue;
         }
-        if (spec.kind == ControlKind::Column) {
+        if (row.kind == ControlKind::Column) {
             page.form = new QFormLayout;
             columns->addLayout(page.form);
             current = page;
             continue;
         }
-        if (spec.kind == ControlKind::Label) {
-            pendingLabel = new QLabel(QString::fromUtf8(spec.text), current.widget);
-            m_controls[spec.id] = pendingLabel;
+        if (row.kind == ControlKind::Label) {
+            pendingLabel = new QLabel(QString::fromUtf8(row.text), current.widget);
+            m_controls[row.id] = pendingLabel;
             continue;
         }
-        if (spec.kind == ControlKind::Group) {
-            auto *box = new QGroupBox(QString::fromUtf8(spec.text), &owner);
+        if (row.kind == ControlKind::Group) {
+            auto *box = new QGroupBox(QString::fromUtf8(row.text), &owner);
             auto *form = new QFormLayout(box);
             page.form->addRow(box);
-            m_controls[spec.id] = box;
+            m_controls[row.id] = box;
             current = Container{box, form};
             continue;
         }
-        QWidget *control = MakeControl(*current.widget, spec);
-        m_controls[spec.id] = control;
+        QWidget *control = MakeControl(*current.widget, row);
+        m_controls[row.id] = control;
         if (labelledField) {
             pendingLabel->setBuddy(control);
             current.form->addRow(pendingLabel, control);
             pendingLabel = nullptr;
-        } else if (IsField(spec.kind) && spec.text[0] != '\0') {
-            auto *label = new QLabel(QString::fromUtf8(spec.text), current.widget);
+        } else if (IsField(row.kind) && row.text[0] != '\0') {
+            auto *label = new QLabel(QString::fromUtf8(row.text), current.widget);
             label->setBuddy(control);
-            m_labels[spec.id] = label;
+            m_labels[row.id] = label;
             current.form->addRow(label, control);
         } else {
             current.form->addRow(control);
@@ -126,27 +126,27 @@ ControlForm::~ControlForm()
         delete watch.data();
 }
 
-QWidget *ControlForm::MakeControl(QWidget &parent, const ControlSpec &spec)
+QWidget *ControlForm::MakeControl(QWidget &parent, const ControlEntry &row)
 {
-    const QString text = QString::fromUtf8(spec.text);
-    switch (spec.kind) {
+    const QString text = QString::fromUtf8(row.text);
+    switch (row.kind) {
     case ControlKind::Text: {
         auto *edit = new QLineEdit(&parent);
-        if (spec.limit > 0)
-            edit->setMaxLength(spec.limit);
+        if (row.limit > 0)
+            edit->setMaxLength(row.limit);
         return edit;
     }
     case ControlKind::Name:
     case ControlKind::Number: {
-        FilteredEdit *edit = spec.kind == ControlKind::Name ? static_cast<FilteredEdit *>(new CEdit_Name(&parent))
+        FilteredEdit *edit = row.kind == ControlKind::Name ? static_cast<FilteredEdit *>(new CEdit_Name(&parent))
                                                             : new CEdit_Num(&parent);
-        if (spec.limit > 0)
-            edit->setMaxLength(spec.limit);
+        if (row.limit > 0)
+            edit->setMaxLength(row.limit);
         return edit;
     }
     case ControlKind::Spin: {
         auto *spin = new CSpinButtonCtrl_Num(&parent);
-        spin->SetRangeDigits(spec.minimum, spec.limit, spec.digits);
+        spin->SetRangeDigits(row.minimum, row.limit, row.digits);
         return spin;
     }
     case ControlKind::Check:
@@ -182,24 +182,24 @@ QComboBox *ControlForm::Combo(int id) const
 
 std::string ControlForm::Caption(int id) const
 {
-    const ControlSpec *spec = Spec(id);
-    return spec ? spec->text : std::string{};
+    const ControlEntry *row = Entry(id);
+    return row ? row->text : std::string{};
 }
 
 std::vector<int> ControlForm::Ids() const
 {
     std::vector<int> ids;
-    for (const ControlSpec &spec : m_specs)
-        if (spec.kind != ControlKind::EndGroup && spec.kind != ControlKind::Column)
-            ids.push_back(spec.id);
+    for (const ControlEntry &row : m_rows)
+        if (row.kind != ControlKind::EndGroup && row.kind != ControlKind::Column)
+            ids.push_back(row.id);
     return ids;
 }
 
-const ControlSpec *ControlForm::Spec(int id) const
+const ControlEntry *ControlForm::Entry(int id) const
 {
-    for (const ControlSpec &spec : m_specs)
-        if (spec.id == id && spec.kind != ControlKind::EndGroup && spec.kind != ControlKind::Column)
-            return &spec;
+    for (const ControlEntry &row : m_rows)
+        if (row.id == id && row.kind != ControlKind::EndGroup && row.kind != ControlKind::Column)
+            return &row;
     return nullptr;
 }
 

@@ -41,7 +41,7 @@ enum class ControlKind {
     Column,   // the controls after it stand in a new column beside those before (ends a group)
 };
 
-struct ControlSpec {
+struct ControlEntry {
     int id = 0;
     ControlKind kind = ControlKind::Static;
     const char *text = ""; // UTF-8: the label beside a field, or the control's own caption
@@ -52,8 +52,8 @@ struct ControlSpec {
 
 class ControlForm {
 public:
-    // Makes the controls of `specs` on `owner` and lays them out in `layout`.
-    ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const ControlSpec> specs);
+    // Makes the controls of `rows` on `owner` and lays them out in `layout`.
+    ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const ControlEntry> rows);
     ~ControlForm();
 
     QWidget *Control(int id) const;
@@ -63,7 +63,7 @@ public:
     // The caption text of the control (its label for fields), UTF-8.
     std::string Caption(int id) const;
     std::vector<int> Ids() const;
-    const ControlSpec *Spec(int id) const;
+    const ControlEntry *Entry(int id) const;
 
     // Members the data exchange moves. Texts are PABX (Windows-1252) bytes; an int is
     // a check's 0/1, a combo's or list's row (-1 for none) or a spin field's value.
@@ -104,11 +104,11 @@ private:
         std::function<void()> load;
         std::function<void()> store;
     };
-    QWidget *MakeControl(QWidget &parent, const ControlSpec &spec);
+    QWidget *MakeControl(QWidget &parent, const ControlEntry &row);
     void FillItems(int id, const std::vector<QString> &items);
 
     QWidget &m_owner;
-    std::vector<ControlSpec> m_specs;
+    std::vector<ControlEntry> m_rows;
     std::map<int, QWidget *> m_controls;
     std::map<int, QWidget *> m_labels;
     std::vector<Binding> m_bindings;

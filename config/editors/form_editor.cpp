@@ -17,7 +17,7 @@ QVBoxLayout &ColumnOf(QWidget &owner)
 }
 } // namespace
 
-FormEditor::FormEditor(QWidget &owner, std::span<const ControlSpec> specs, ui::Prompter *prompter)
+FormEditor::FormEditor(QWidget &owner, std::span<const ControlEntry> rows, ui::Prompter *prompter)
     : m_owner(owner), m_prompter(prompter)
 {
     if (!m_prompter) {
@@ -25,7 +25,7 @@ FormEditor::FormEditor(QWidget &owner, std::span<const ControlSpec> specs, ui::P
         m_prompter = m_ownPrompter.get();
     }
     QVBoxLayout &column = ColumnOf(owner);
-    m_form = std::make_unique<ControlForm>(owner, column, specs);
+    m_form = std::make_unique<ControlForm>(owner, column, rows);
     column.addStretch();
 }
 
@@ -58,8 +58,8 @@ bool FormEditor::Save(const QString &caption)
     return false;
 }
 
-FormPage::FormPage(std::uint32_t id, std::span<const ControlSpec> specs, QWidget *parent, ui::Prompter *prompter)
-    : CDlgP(id, parent), m_editor(*this, specs, prompter)
+FormPage::FormPage(std::uint32_t id, std::span<const ControlEntry> rows, QWidget *parent, ui::Prompter *prompter)
+    : CDlgP(id, parent), m_editor(*this, rows, prompter)
 {
 }
 
@@ -72,9 +72,9 @@ bool FormPage::MoveDialog(int mode)
     return m_editor.Save(windowTitle());
 }
 
-FormDialog::FormDialog(const QString &caption, std::span<const ControlSpec> specs, QWidget *parent,
+FormDialog::FormDialog(const QString &caption, std::span<const ControlEntry> rows, QWidget *parent,
                        ui::Prompter *prompter)
-    : QDialog(parent), m_editor(*this, specs, prompter)
+    : QDialog(parent), m_editor(*this, rows, prompter)
 {
     setWindowTitle(caption);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -33,7 +33,7 @@ struct FormHooks {
 // The form, the hooks and the refusal message that pages and dialogs share.
 class FormEditor {
 public:
-    FormEditor(QWidget &owner, std::span<const ControlSpec> specs, ui::Prompter *prompter);
+    FormEditor(QWidget &owner, std::span<const ControlEntry> rows, ui::Prompter *prompter);
     ~FormEditor();
 
     ControlForm &Form() { return *m_form; }
@@ -55,7 +55,7 @@ private:
 // A page in the page view (load: MoveDialog(2), save: MoveDialog(0)).
 class FormPage : public CDlgP {
 public:
-    FormPage(std::uint32_t id, std::span<const ControlSpec> specs, QWidget *parent,
+    FormPage(std::uint32_t id, std::span<const ControlEntry> rows, QWidget *parent,
              ui::Prompter *prompter = nullptr);
     ControlForm &Form() { return m_editor.Form(); }
     FormHooks &Hooks() { return m_editor.hooks; }
@@ -70,7 +70,7 @@ private:
 // logic took every value. Call Load() before running it.
 class FormDialog : public QDialog {
 public:
-    FormDialog(const QString &caption, std::span<const ControlSpec> specs, QWidget *parent,
+    FormDialog(const QString &caption, std::span<const ControlEntry> rows, QWidget *parent,
                ui::Prompter *prompter = nullptr);
     ControlForm &Form() { return m_editor.Form(); }
     FormHooks &Hooks() { return m_editor.hooks; }

@@ -50,7 +50,7 @@ void AttachFirst(FormHooks &hooks, std::function<void()> attach)
 
 // --- data exchange ---------------------------------------------------------------------
 
-constexpr ControlSpec kTransferControls[] = {
+constexpr ControlEntry kTransferControls[] = {
     {TransferPageLogic::kRead, K::Button, "Daten aus der TK-Anlage lesen"},
     {TransferPageLogic::kSend, K::Button, "Daten zur TK-Anlage senden"},
     {TransferPageLogic::kPinChange, K::Button, "Zugangs PIN ändern"},
@@ -108,7 +108,7 @@ private:
 
 // --- system settings -------------------------------------------------------------------
 
-constexpr ControlSpec kGlobalControls[] = {
+constexpr ControlEntry kGlobalControls[] = {
     {3015, K::Group, "Music On Hold"},
     {3016, K::Radio, "keine"},
     {3017, K::Radio, "Melodie 1"},
@@ -196,7 +196,7 @@ private:
 
 // --- charges ---------------------------------------------------------------------------
 
-constexpr ControlSpec kGlobalPayControls[] = {
+constexpr ControlEntry kGlobalPayControls[] = {
     {3070, K::Group, "Gebührenerfassung"},
     {3071, K::Radio, "je Mandant"},
     {3072, K::Radio, "alle Gespräche"},
@@ -265,7 +265,7 @@ private:
 
 constexpr int kRmaNumberIds[] = {3122, 3124, 3126};
 
-constexpr ControlSpec kGlobalRmaControls[] = {
+constexpr ControlEntry kGlobalRmaControls[] = {
     {3100, K::Group, "Fernwartung"},
     {3104, K::DropDown, "Dienst"},
     // The hour and minute edits carry their spin buttons (3108, 3111) in one control.
@@ -323,7 +323,7 @@ private:
 
 // --- LCR global ------------------------------------------------------------------------
 
-constexpr ControlSpec kLcrGlobalControls[] = {
+constexpr ControlEntry kLcrGlobalControls[] = {
     {2400, K::Check, "Call by Call"},
 };
 
@@ -347,7 +347,7 @@ private:
 
 // --- modules ---------------------------------------------------------------------------
 
-constexpr ControlSpec kModulControls[] = {
+constexpr ControlEntry kModulControls[] = {
     {3150, K::Group, "TK-Anlage"},
     {3151, K::Radio, "K97N"},
     {3152, K::Radio, "K77N"},

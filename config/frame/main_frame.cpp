@@ -221,9 +221,9 @@ void CMainFrame::BuildCommands() {
     }
 }
 
-QMenu *CMainFrame::BuildMenu(const command::Menu &spec) {
-    QMenu *menu = menuBar()->addMenu(QString::fromStdString(spec.title));
-    for (int id : spec.entries) {
+QMenu *CMainFrame::BuildMenu(const command::Menu &menuDef) {
+    QMenu *menu = menuBar()->addMenu(QString::fromStdString(menuDef.title));
+    for (int id : menuDef.entries) {
         if (id == 0)
             menu->addSeparator();
         else if (id == ID_FILE_MRU_FILE1) {

@@ -9,10 +9,10 @@
 namespace imports {
 
 namespace {
-using editors::ControlSpec;
+using editors::ControlEntry;
 using K = editors::ControlKind;
 
-constexpr ControlSpec kDisplayControls[] = {
+constexpr ControlEntry kDisplayControls[] = {
     {kFileName, K::Text, "Datei"},
     {kChoose, K::Button, "Auswahl"},
     {kColumn, K::Number, "Spalte Displaytext", 2},
@@ -20,7 +20,7 @@ constexpr ControlSpec kDisplayControls[] = {
     {kEntries, K::Number, "Anzahl Einträge", 3},
 };
 
-constexpr ControlSpec kNameMsnControls[] = {
+constexpr ControlEntry kNameMsnControls[] = {
     {kPrefix, K::Number, "Rufnummern Prefix", 24},
     {kFileName, K::Text, "Datei"},
     {kChoose, K::Button, "Auswahl"},
@@ -31,7 +31,7 @@ constexpr ControlSpec kNameMsnControls[] = {
 };
 
 constexpr int kPart = kNamePartColumn, kPartToken = kNamePartToken;
-constexpr ControlSpec kNameMsnExControls[] = {
+constexpr ControlEntry kNameMsnExControls[] = {
     {kPrefix, K::Number, "Rufnummern Prefix", 24},
     {kFileName, K::Text, "Datei"},
     {kChoose, K::Button, "Auswahl"},
@@ -60,7 +60,7 @@ void SetMaxLength(editors::ControlForm &form, int id, int limit)
 }
 } // namespace
 
-ImportDialog::ImportDialog(const char *caption, std::span<const ControlSpec> controls,
+ImportDialog::ImportDialog(const char *caption, std::span<const ControlEntry> controls,
                            std::unique_ptr<ImportDialogLogic> logic, CData_All &data,
                            const ImportEnvironment &environment, QWidget *parent, ui::Prompter *prompter)
     : FormDialog(QString::fromUtf8(caption), controls, parent, prompter), m_logic(std::move(logic)), m_data(data),

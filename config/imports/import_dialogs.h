@@ -35,7 +35,7 @@ public:
     void OnChoose();
 
 protected:
-    ImportDialog(const char *caption, std::span<const editors::ControlSpec> controls,
+    ImportDialog(const char *caption, std::span<const editors::ControlEntry> controls,
                  std::unique_ptr<ImportDialogLogic> logic, CData_All &data, const ImportEnvironment &environment,
                  QWidget *parent, ui::Prompter *prompter);
     editors::PageState m_state;

@@ -10,7 +10,7 @@ namespace lists {
 
 namespace {
 using editors::ControlKind;
-constexpr editors::ControlSpec kControls[] = {
+constexpr editors::ControlEntry kControls[] = {
     {FindBoxLogic::kText, ControlKind::Text, "Suchen nach:"},
     {0, ControlKind::Group, "Suchrichtung"},
     {FindBoxLogic::kUp, ControlKind::Radio, "A&ufwärts"},

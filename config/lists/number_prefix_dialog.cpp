@@ -11,7 +11,7 @@ using editors::ControlKind;
 using L = NumberPrefixLogic;
 
 constexpr int kLongestPrefix = 24;
-const editors::ControlSpec kControls[] = {
+const editors::ControlEntry kControls[] = {
     {L::kInsert, ControlKind::Radio, "Rufnummern Prefix einfügen"},
     {L::kDeletePrefix, ControlKind::Radio, "Rufnummern Prefix löschen"},
     {L::kDeleteLeading, ControlKind::Radio, "Führende Ziffern löschen"},

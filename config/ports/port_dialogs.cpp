@@ -29,7 +29,7 @@ std::unique_ptr<ConfigurationPasses> OwnPasses(CData_All &data, ConfigurationPas
 // --- S0 port ---------------------------------------------------------------------------
 
 using S0 = PortS0Logic;
-constexpr ControlSpec kPortS0Controls[] = {
+constexpr ControlEntry kPortS0Controls[] = {
     {S0::kSideBox, K::Group, "Amt/Teilnehmer"},
     {S0::kExtern, K::Radio, "Amt (extern)"},
     {S0::kIntern, K::Radio, "Teilnehmer (intern)"},
@@ -57,8 +57,8 @@ constexpr ControlSpec kPortS0Controls[] = {
 // --- a/b port --------------------------------------------------------------------------
 
 using Ab = PortAbLogic;
-constexpr ControlSpec TypeButton(int index) { return {Ab::kFirstType + index, K::Radio, Ab::kTypeTexts[index]}; }
-constexpr ControlSpec kPortAbControls[] = {
+constexpr ControlEntry TypeButton(int index) { return {Ab::kFirstType + index, K::Radio, Ab::kTypeTexts[index]}; }
+constexpr ControlEntry kPortAbControls[] = {
     TypeButton(0), TypeButton(1), TypeButton(2), TypeButton(3), TypeButton(4), TypeButton(5),
     TypeButton(6), TypeButton(7), TypeButton(8), TypeButton(9), TypeButton(10), TypeButton(11),
     {Ab::kDialBox, K::Group, "Wahlverfahren"},
@@ -76,7 +76,7 @@ constexpr ControlSpec kPortAbControls[] = {
 // --- external number assignment --------------------------------------------------------
 
 using Map = MsnMapLogic;
-constexpr ControlSpec kMsnMapControls[] = {
+constexpr ControlEntry kMsnMapControls[] = {
     {Map::kNumberLabel, K::Static, "Rufnummer:"},
     {Map::kNumber, K::Static, ""},
     {Map::kMapBox, K::Group, "Zuordnung"},
@@ -96,11 +96,11 @@ constexpr ControlSpec kMsnMapControls[] = {
 
 // --- numbers ---------------------------------------------------------------------------
 
-constexpr ControlSpec NumberEdit(int id, const char *text, int limit) { return {id, K::Number, text, limit}; }
+constexpr ControlEntry NumberEdit(int id, const char *text, int limit) { return {id, K::Number, text, limit}; }
 
 constexpr int kPmpLength = MsnPmpLogic::kNumberLength;
 constexpr int kPmp = MsnPmpLogic::kFirstNumber;
-constexpr ControlSpec kMsnPmpControls[] = {
+constexpr ControlEntry kMsnPmpControls[] = {
     NumberEdit(kPmp + 0, "MSN 0", kPmpLength), NumberEdit(kPmp + 1, "MSN 1", kPmpLength),
     NumberEdit(kPmp + 2, "MSN 2", kPmpLength), NumberEdit(kPmp + 3, "MSN 3", kPmpLength),
     NumberEdit(kPmp + 4, "MSN 4", kPmpLength), NumberEdit(kPmp + 5, "MSN 5", kPmpLength),
@@ -110,7 +110,7 @@ constexpr ControlSpec kMsnPmpControls[] = {
 
 // The direct-dial edits' limit follows the port; the table gives the widest.
 constexpr int kPp = MsnPpLogic::kFirstNumber;
-constexpr ControlSpec kMsnPpControls[] = {
+constexpr ControlEntry kMsnPpControls[] = {
     {MsnPpLogic::kSystemBox, K::Group, "Anlagenrufnummer und Durchwahl"},
     NumberEdit(MsnPpLogic::kSystemNumber, "", MsnPpLogic::kSystemNumberLength),
     {MsnPpLogic::kSystemBox, K::EndGroup},
@@ -121,7 +121,7 @@ constexpr ControlSpec kMsnPpControls[] = {
     NumberEdit(kPp + 8, "Durchwahl 8", 3), NumberEdit(kPp + 9, "Durchwahl 9", 3),
 };
 
-constexpr ControlSpec kMsnExtControls[] = {
+constexpr ControlEntry kMsnExtControls[] = {
     {MsnExtLogic::kNumber, K::Number, "Rufnummer", 20},
 };
 

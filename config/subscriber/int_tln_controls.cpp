@@ -4,9 +4,9 @@ namespace subscriber {
 
 namespace {
 using editors::ControlKind;
-using editors::ControlSpec;
+using editors::ControlEntry;
 
-constexpr ControlSpec kFeatures[] = {
+constexpr ControlEntry kFeatures[] = {
     {3410, ControlKind::Group, "Amtsberechtigung"},
     {3411, ControlKind::Radio, "Berechtigung uneingeschränkt"},
     {3412, ControlKind::Radio, "Berechtigung Inland"},
@@ -46,7 +46,7 @@ constexpr ControlSpec kFeatures[] = {
     {0, ControlKind::EndGroup},
 };
 
-constexpr ControlSpec kNumbers[] = {
+constexpr ControlEntry kNumbers[] = {
     {3450, ControlKind::Group, "Interne Rufnummer"},
     {3451, ControlKind::Label, "Rufnummer"},
     {3452, ControlKind::DropDown, "", 3},
@@ -76,7 +76,7 @@ constexpr ControlSpec kNumbers[] = {
 };
 } // namespace
 
-std::span<const ControlSpec> FeaturesControls() { return kFeatures; }
-std::span<const ControlSpec> NumbersControls() { return kNumbers; }
+std::span<const ControlEntry> FeaturesControls() { return kFeatures; }
+std::span<const ControlEntry> NumbersControls() { return kNumbers; }
 
 } // namespace subscriber

@@ -26,7 +26,7 @@ constexpr int OutNumberLabel(int row) { return kOutNumberLabel1 + 2 * row; }
 constexpr int OutNumberCombo(int row) { return kOutNumberLabel1 + 1 + 2 * row; }
 } // namespace ctl
 
-std::span<const editors::ControlSpec> FeaturesControls();
-std::span<const editors::ControlSpec> NumbersControls();
+std::span<const editors::ControlEntry> FeaturesControls();
+std::span<const editors::ControlEntry> NumbersControls();
 
 } // namespace subscriber

@@ -18,7 +18,7 @@
 namespace editors {
 namespace {
 
-constexpr ControlSpec kSpecs[] = {
+constexpr ControlEntry kTable[] = {
     {1, ControlKind::Group, "Rufnummer"},
     {10, ControlKind::Name, "Name", 8},
     {11, ControlKind::Number, "Nummer", 4},
@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         TestApp();
-        dialog = std::make_unique<FormDialog>(EditorCaption("Anrufweiterschaltung ", "Zentrale"), kSpecs, nullptr,
+        dialog = std::make_unique<FormDialog>(EditorCaption("Anrufweiterschaltung ", "Zentrale"), kTable, nullptr,
                                               &prompter);
         ControlForm &form = dialog->Form();
         form.SetItems(50, {"Team 1", "Team 2", "Team 3"});
@@ -171,13 +171,13 @@ TEST_F(ControlFormTest, RefusedSaveTellsWhyAndKeepsTheDialogOpen)
 TEST(ControlFormLayout, LabelsShareTheirFieldsRowAndColumnsStandSideBySide)
 {
     TestApp();
-    constexpr ControlSpec specs[] = {
+    constexpr ControlEntry columns[] = {
         {1, ControlKind::Label, "Amt1"},
         {2, ControlKind::DropDown, ""},
         {3, ControlKind::Column},
         {4, ControlKind::Check, "Aktiv"},
     };
-    FormDialog dialog(QStringLiteral("Spalten"), specs, nullptr);
+    FormDialog dialog(QStringLiteral("Spalten"), columns, nullptr);
     ControlForm &form = dialog.Form();
     EXPECT_EQ(form.Ids(), (std::vector<int>{1, 2, 4}));
     auto *label = form.ControlAs<QLabel>(1);
@@ -201,7 +201,7 @@ TEST(FormPageTest, MoveDialogLoadsAndRefusesSaves)
 {
     TestApp();
     ui::ScriptedPrompter prompter;
-    FormPage page(0x1234, kSpecs, nullptr, &prompter);
+    FormPage page(0x1234, kTable, nullptr, &prompter);
     std::string name = "A";
     page.Form().BindText(10, name);
     bool loaded = false;
