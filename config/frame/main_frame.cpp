@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -65,9 +66,12 @@ bool IsImportCommand(int id) {
            id == command::ID_FILE_IMPORT_DIALNAME || id == command::ID_FILE_IMPORT_DIALNAME_EX;
 }
 
-// The part of a prompt before its line break: the status-bar text.
+// The part of a prompt before its line break: the status-bar text, without the
+// menu's access-key marks that some prompts share with their menu items.
 QString PromptOf(const std::string &text) {
-    return QString::fromStdString(text.substr(0, text.find('\n')));
+    QString prompt = QString::fromStdString(text.substr(0, text.find('\n')));
+    static const QRegularExpression accessKey(QStringLiteral("&(.)"));
+    return prompt.replace(accessKey, QStringLiteral("\\1"));
 }
 
 // The remembered document-file name comes back when the display-text commands end.

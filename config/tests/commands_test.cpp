@@ -137,6 +137,15 @@ TEST_F(FrameCommands, EveryOwnedCommandHasAnActionThatFollowsItsRule) {
     }
 }
 
+TEST_F(FrameCommands, PromptsAreTheTextBeforeTheLineBreakWithoutAccessKeys) {
+    auto app = MakeApp(Edition::DialName);
+    auto frame = Frame(*app);
+    EXPECT_EQ(frame->Action(ID_FILE_RX_DIALNAME)->statusTip(), QStringLiteral("Telefonbuch Daten auslesen"));
+    EXPECT_EQ(frame->Action(ID_FILE_RX_DIALNAME)->toolTip(), QStringLiteral("Telefonbuch Daten auslesen"));
+    EXPECT_EQ(frame->Action(ID_ENTRY_NEW)->statusTip(), QStringLiteral("Eintrag Neu"));
+    EXPECT_EQ(frame->Action(ID_AREA_CODE)->statusTip(), QStringLiteral("Ortsnetzkennzahl"));
+}
+
 TEST_F(FrameCommands, TransferCommandsWaitForTheirHook) {
     auto app = MakeApp(Edition::Cfg);
     auto frame = Frame(*app);
