@@ -418,7 +418,8 @@ TEST_F(UnattendedRun, SendsTheDescriptionAndMarksWinIni) {
 
     CData_All written;
     CData::SetFileName((platform::dataFolder() / "Tkkonfig.def").string());
-    EXPECT_EQ(written.MoveFile(0, 0), CData_All::FileResult::Done) << "Tkkonfig.def holds a whole configuration";
+    ASSERT_EQ(written.MoveFile(0, 0), CData_All::FileResult::Done) << "Tkkonfig.def holds a whole configuration";
+    EXPECT_EQ(ExternalNumbers(written, 0), std::vector<std::string>{"4711"}) << "Tkkonfig.def holds what was sent";
 }
 
 TEST_F(UnattendedRun, ARefusedSendLeavesTheMarkAtZeroAndStillWritesTheCopy) {
