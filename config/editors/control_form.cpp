@@ -384,6 +384,12 @@ void ControlForm::OnFocused(int id, std::function<void()> handler)
     }
 }
 
+void ControlForm::SetMaxLength(int id, int limit)
+{
+    if (auto *edit = ControlAs<QLineEdit>(id))
+        edit->setMaxLength(limit);
+}
+
 void ControlForm::Focus(int id)
 {
     if (QWidget *control = Control(id))

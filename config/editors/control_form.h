@@ -97,6 +97,8 @@ public:
     void OnFocused(int id, std::function<void()> handler);
 
     void Focus(int id);
+    // A limit known only at run time (it depends on the edition or the record).
+    void SetMaxLength(int id, int limit);
 
 private:
     struct Binding {

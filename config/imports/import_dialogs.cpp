@@ -53,11 +53,6 @@ constexpr ControlEntry kNameMsnExControls[] = {
     {kPreview, K::Button, "Prieview"},
 };
 
-void SetMaxLength(editors::ControlForm &form, int id, int limit)
-{
-    if (auto *edit = form.ControlAs<QLineEdit>(id))
-        edit->setMaxLength(limit);
-}
 } // namespace
 
 ImportDialog::ImportDialog(const char *caption, std::span<const ControlEntry> controls,
@@ -125,7 +120,7 @@ CDlg_Import_NameMsn::CDlg_Import_NameMsn(CData_All &data, const ImportEnvironmen
     : ImportDialog("Import", kNameMsnControls, std::make_unique<NameMsnImportLogic>(), data, environment, parent,
                    prompter)
 {
-    SetMaxLength(Form(), kPrefix, NameImportLogic::PrefixLength());
+    Form().SetMaxLength(kPrefix, NameImportLogic::PrefixLength());
     Form().BindText(kPrefix, Logic().m_sPrefix);
     Form().BindText(kColumn, Logic().m_sNameColumn);
     Form().BindText(kNumberColumn, Logic().m_sNumberColumn);
@@ -138,8 +133,8 @@ CDlg_Import_NameMsn_Ex::CDlg_Import_NameMsn_Ex(CData_All &data, const ImportEnvi
                    environment, parent, prompter)
 {
     editors::ControlForm &form = Form();
-    SetMaxLength(form, kPrefix, NameImportLogic::PrefixLength());
-    SetMaxLength(form, kEntries, static_cast<int>(std::to_string(NameMsnExImportLogic::MaxEntries()).size()));
+    form.SetMaxLength(kPrefix, NameImportLogic::PrefixLength());
+    form.SetMaxLength(kEntries, static_cast<int>(std::to_string(NameMsnExImportLogic::MaxEntries()).size()));
     NameMsnExImportLogic &logic = Logic();
     form.BindText(kPrefix, logic.m_sPrefix);
     form.BindText(kNumberColumn, logic.m_number.column);

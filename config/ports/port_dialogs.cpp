@@ -125,12 +125,6 @@ constexpr ControlEntry kMsnExtControls[] = {
     {MsnExtLogic::kNumber, K::Number, "Rufnummer", 20},
 };
 
-void SetMaxLength(ControlForm &form, int id, int limit)
-{
-    if (auto *edit = form.ControlAs<QLineEdit>(id))
-        edit->setMaxLength(limit);
-}
-
 template <class Logic>
 void BindHooks(FormDialog &dialog, Logic &logic)
 {
@@ -283,7 +277,7 @@ CDlg_MsnPp::CDlg_MsnPp(CData_All &data, std::uint32_t id, const std::string &cap
     Hooks().load = [this] {
         m_logic.Load();
         for (int k = 0; k < AssignmentNumbers::kCount; ++k)
-            SetMaxLength(Form(), MsnPpLogic::kFirstNumber + k, m_logic.DirectDialLength());
+            Form().SetMaxLength(MsnPpLogic::kFirstNumber + k, m_logic.DirectDialLength());
     };
     BindHooks(*this, m_logic);
     Load();
@@ -293,7 +287,7 @@ CDlg_MsnExt::CDlg_MsnExt(CData_All &data, std::uint32_t id, const std::string &c
                          ui::Prompter *prompter)
     : FormDialog(EditorCaption("Rufnummer", captionName), kMsnExtControls, parent, prompter), m_logic(data, id)
 {
-    SetMaxLength(Form(), MsnExtLogic::kNumber, m_logic.MaxLength());
+    Form().SetMaxLength(MsnExtLogic::kNumber, m_logic.MaxLength());
     Form().BindText(MsnExtLogic::kNumber, m_logic.m_sMsnExt);
     Hooks().load = [this] { m_logic.Load(); };
     BindHooks(*this, m_logic);
