@@ -106,6 +106,7 @@ TEST_F(FrameServiceTest, TheKastrelPhoneBookLoadsItsLibraryAndAsksForThePhoneBoo
     EXPECT_TRUE(Called("QueryInterface 6"));
     ASSERT_FALSE(libraryNames.empty());
     EXPECT_EQ(libraryNames.front(), "SvcKastrel.Dll");
+    frame.reset(); // before the application it refers to
 }
 
 TEST_F(FrameServiceTest, AnUnreachableServiceFallsBackToTheLink) {
@@ -115,6 +116,7 @@ TEST_F(FrameServiceTest, AnUnreachableServiceFallsBackToTheLink) {
     Frame(*app);
     EXPECT_FALSE(app->m_fSvcPresent);
     EXPECT_EQ(app->Settings().m_iMedia, 0);
+    frame.reset(); // before the application it refers to
 }
 
 TEST_F(FrameServiceTest, WithoutTheServiceMediumThereIsNoLayer) {
@@ -127,6 +129,7 @@ TEST_F(FrameServiceTest, WithoutTheServiceMediumThereIsNoLayer) {
     EXPECT_EQ(f.Service()->OnSvcNotify(0x00010001, 0), 1);
     EXPECT_FALSE(f.Action(CMainFrame::ID_SVC_DISCONNECT)->isEnabled());
     EXPECT_TRUE(control->Calls().empty());
+    frame.reset(); // before the application it refers to
 }
 
 } // namespace
