@@ -430,20 +430,17 @@ bool CMainFrame::OnFileOpen(const std::string &path) {
 bool CMainFrame::OnFileSave() {
     if (m_doc.PathName().empty())
         return OnFileSaveAs();
-    if (!m_doc.OnSaveDocument(m_doc.PathName())) {
-        if (!m_doc.LastError().empty())
-            m_prompter.Tell(m_doc.LastError(), ui::Severity::Error, m_app.ApplicationName());
-        return false;
-    }
-    BuildRecentMenu();
-    UpdateTitle();
-    return true;
+    return SaveDocumentTo(m_doc.PathName());
 }
 
 bool CMainFrame::OnFileSaveAs() {
     std::string path = ChooseSavePath();
     if (path.empty())
         return false;
+    return SaveDocumentTo(path);
+}
+
+bool CMainFrame::SaveDocumentTo(const std::string &path) {
     if (!m_doc.OnSaveDocument(path)) {
         if (!m_doc.LastError().empty())
             m_prompter.Tell(m_doc.LastError(), ui::Severity::Error, m_app.ApplicationName());
