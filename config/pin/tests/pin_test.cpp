@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 
 #include "config/controls/filtered_edit.h"
 #include "config/editor/object_editor_factory.h"
 #include "data/all/cdata_all.h"
 #include "data/records/global.h"
 #include "ui/prompter.h"
+#include "ui/tests/picture.h"
 
 namespace {
 
@@ -76,12 +76,6 @@ protected:
         static char *argv[] = {name, nullptr};
         if (!QApplication::instance())
             new QApplication(argc, argv);
-    }
-
-    static void SavePicture(QWidget &dialog, const char *name)
-    {
-        QDir().mkpath(PABX_PICTURE_DIR);
-        dialog.grab().save(QString(PABX_PICTURE_DIR) + "/" + name + ".png");
     }
 
     CData_All all;
