@@ -10,6 +10,7 @@
 #include "data/records/global.h"
 #include "ui/prompter.h"
 #include "ui/tests/picture.h"
+#include "ui/tests/qt_app.h"
 
 namespace {
 
@@ -71,11 +72,7 @@ class PinDialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "pin_test";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        TestApp();
     }
 
     CData_All all;
