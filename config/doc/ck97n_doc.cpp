@@ -71,6 +71,8 @@ bool CK97nDoc::OnOpenDocument(const std::string &path) {
 
 bool CK97nDoc::OnSaveDocument(const std::string &path) {
     data::Trace("Doc", "OnSaveDocument(" + path + ")");
+    // A page that refused its values has said why; an earlier failure's text must not follow.
+    m_error.clear();
     if (!SavePage())
         return false;
     CData::SetFileName(path);
