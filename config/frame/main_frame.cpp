@@ -249,7 +249,7 @@ void CMainFrame::BuildRecentMenu() {
         QAction *action = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(QString::fromStdString(path)));
         action->setData(ID_FILE_MRU_FILE1 + n - 1);
         connect(action, &QAction::triggered, this, [this, path] {
-            if (m_doc.SaveModified(m_prompter, [this] { return ChooseSavePath(); }))
+            if (SaveModified())
                 OnFileOpen(path);
         });
     }
@@ -317,7 +317,7 @@ void CMainFrame::OnCommand(int id) {
     switch (id) {
     case ID_FILE_NEW: OnFileNew(); break;
     case ID_FILE_OPEN:
-        if (!m_doc.SaveModified(m_prompter, [this] { return ChooseSavePath(); }))
+        if (!SaveModified())
             break;
         if (auto path = m_chooser.ChooseOpen("Öffnen", DocumentFilter(m_app.Texts()), m_doc.PathName()))
             OnFileOpen(*path);
@@ -408,7 +408,7 @@ std::string CMainFrame::ChooseSavePath() {
 }
 
 bool CMainFrame::OnFileNew() {
-    if (!m_doc.SaveModified(m_prompter, [this] { return ChooseSavePath(); }))
+    if (!SaveModified())
         return false;
     m_doc.OnNewDocument();
     m_view->ReloadPage();
@@ -430,20 +430,17 @@ bool CMainFrame::OnFileOpen(const std::string &path) {
 bool CMainFrame::OnFileSave() {
     if (m_doc.PathName().empty())
         return OnFileSaveAs();
-    if (!m_doc.OnSaveDocument(m_doc.PathName())) {
-        if (!m_doc.LastError().empty())
-            m_prompter.Tell(m_doc.LastError(), ui::Severity::Error, m_app.ApplicationName());
-        return false;
-    }
-    BuildRecentMenu();
-    UpdateTitle();
-    return true;
+    return SaveDocumentTo(m_doc.PathName());
 }
 
 bool CMainFrame::OnFileSaveAs() {
     std::string path = ChooseSavePath();
     if (path.empty())
         return false;
+    return SaveDocumentTo(path);
+}
+
+bool CMainFrame::SaveDocumentTo(const std::string &path) {
     if (!m_doc.OnSaveDocument(path)) {
         if (!m_doc.LastError().empty())
             m_prompter.Tell(m_doc.LastError(), ui::Severity::Error, m_app.ApplicationName());
@@ -612,7 +609,7 @@ bool CMainFrame::OnDropFiles(const std::vector<std::string> &paths) {
     if (paths.empty())
         return false;
     activateWindow();
-    if (!m_doc.SaveModified(m_prompter, [this] { return ChooseSavePath(); }))
+    if (!SaveModified())
         return false;
     return OnFileOpen(paths.front());
 }
@@ -631,7 +628,7 @@ void CMainFrame::dropEvent(QDropEvent *event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event) {
-    if (!m_doc.SaveModified(m_prompter, [this] { return ChooseSavePath(); })) {
+    if (!SaveModified()) {
         event->ignore();
         return;
     }

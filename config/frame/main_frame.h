@@ -108,6 +108,8 @@ private:
     void UpdateTitle();
     void OnSelectionChanged(std::uint32_t id);
     std::string ChooseSavePath();
+    // Saves under path; says why not and returns false when it fails.
+    bool SaveDocumentTo(const std::string &path);
     void RunImportDialog(int command);
     void ExportList(const char *handler, std::string (*exporter)(class CData_All &));
     // The display-text list dialog, run modally; true on OK. Beeps when there is none.

@@ -17,14 +17,10 @@
 #include "ui/dialog_runner.h"
 #include "ui/file_chooser.h"
 #include "ui/prompter.h"
+#include "ui/tests/picture.h"
 #include "ui/tests/qt_app.h"
 
 namespace {
-
-void SavePicture(QWidget &widget, const std::string &name) {
-    std::filesystem::create_directories(PABX_PICTURE_DIR);
-    widget.grab().save(QString::fromStdString(std::string(PABX_PICTURE_DIR) + "/" + name + ".png"));
-}
 
 TEST(MainFrame, StartsSelectsEveryTreeItemAndSaves) {
     TestApp();

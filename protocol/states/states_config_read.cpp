@@ -193,12 +193,7 @@ void TransferStateMachine::State_Rx_AvaTeam()
 
 void TransferStateMachine::State_Rx_TimerVariant()
 {
-    if (Entry() && Edition().props.m_iTimerVariantCount == 0) {
-        Progress().done += static_cast<std::int32_t>(All().TimerVariants().GetCount());
-        Next();
-        return;
-    }
-    ListLoop(All().TimerVariants(), true);
+    TimerVariantLoop(true);
 }
 
 void TransferStateMachine::State_Rx_DialFilterDeny() { ListLoop(All().DialFilterDeny(), true); }

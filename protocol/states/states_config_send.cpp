@@ -170,12 +170,7 @@ void TransferStateMachine::State_Tx_AvaTeam()
 
 void TransferStateMachine::State_Tx_TimerVariant()
 {
-    if (Entry() && Edition().props.m_iTimerVariantCount == 0) {
-        Progress().done += static_cast<std::int32_t>(All().TimerVariants().GetCount());
-        Next();
-        return;
-    }
-    ListLoop(All().TimerVariants(), false);
+    TimerVariantLoop(false);
 }
 
 void TransferStateMachine::State_Tx_DialFilterDeny() { ListLoop(All().DialFilterDeny(), false); }

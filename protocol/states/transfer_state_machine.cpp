@@ -222,6 +222,17 @@ void TransferStateMachine::ListLoop(CData_LstData &list, bool request, std::func
     Next();
 }
 
+void TransferStateMachine::TimerVariantLoop(bool request)
+{
+    // A PABX without timer variants is passed over; its records still count as done.
+    if (Entry() && Edition().props.m_iTimerVariantCount == 0) {
+        Progress().done += static_cast<std::int32_t>(All().TimerVariants().GetCount());
+        Next();
+        return;
+    }
+    ListLoop(All().TimerVariants(), request);
+}
+
 bool TransferStateMachine::SendNextSubscriber(int mode, int parameter, bool runningIndex)
 {
     // Subscribers without an internal number are passed over, each counting as done.

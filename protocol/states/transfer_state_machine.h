@@ -63,6 +63,8 @@ private:
     // The shared loops over a list; `request` selects a read loop (else a write loop).
     // `atEnd` runs when the list is done, before the next state is entered.
     void ListLoop(CData_LstData &list, bool request, std::function<void()> atEnd = nullptr);
+    // The timer-variant list loop, passed over on a PABX that has no timer variants.
+    void TimerVariantLoop(bool request);
     // The subscriber loops that pass over subscribers without an internal number.
     void SubscriberLoop(int mode, int parameter, bool runningIndex);
     bool SendNextSubscriber(int mode, int parameter, bool runningIndex);

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 
 #include "config/controls/filtered_edit.h"
 #include "config/editor/object_editor_factory.h"
 #include "data/all/cdata_all.h"
 #include "data/records/global.h"
 #include "ui/prompter.h"
+#include "ui/tests/picture.h"
+#include "ui/tests/qt_app.h"
 
 namespace {
 
@@ -71,17 +72,7 @@ class PinDialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "pin_test";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
-
-    static void SavePicture(QWidget &dialog, const char *name)
-    {
-        QDir().mkpath(PABX_PICTURE_DIR);
-        dialog.grab().save(QString(PABX_PICTURE_DIR) + "/" + name + ".png");
+        TestApp();
     }
 
     CData_All all;

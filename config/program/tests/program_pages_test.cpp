@@ -26,6 +26,7 @@
 #include "platform/folders.h"
 #include "ui/beeper.h"
 #include "ui/dialog_runner.h"
+#include "ui/tests/picture.h"
 
 namespace {
 
@@ -45,11 +46,6 @@ public:
     bool OpenServiceSettings() override { return false; }
     void BeepHand() override {}
 };
-
-void SavePicture(QWidget &widget, const std::string &name) {
-    std::filesystem::create_directories(PABX_PICTURE_DIR);
-    widget.grab().save(QString::fromStdString(std::string(PABX_PICTURE_DIR) + "/" + name + ".png"));
-}
 
 // The marked row of a list page opens its editor, as the program registers them.
 void EditFirstRow(CDlgP_LstData *page, ui::ScriptedDialogRunner &runner, std::uint32_t itemId) {

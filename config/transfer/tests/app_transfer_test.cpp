@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "transfer_test_runner.h"
 #include "ui/prompter.h"
+#include "ui/tests/qt_app.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,11 +30,7 @@ using transfer_testing::TransferTestRunner;
 class AppTransferTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "app_transfer_test";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        TestApp();
         RegisterPinDialogs();
     }
 

@@ -34,6 +34,7 @@
 #include "sim/svcclient/sim_svc_control.h"
 #include "transfer_test_runner.h"
 #include "ui/prompter.h"
+#include "ui/tests/qt_app.h"
 
 #include <QApplication>
 
@@ -80,11 +81,7 @@ std::vector<std::string> ExternalNumbers(CData_All &all, int place = -1) {
 class TransferEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "transfer_end_to_end_test";
-        static char *argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
+        TestApp();
         RegisterPinDialogs();
     }
 
