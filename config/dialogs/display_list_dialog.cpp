@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "config/controls/ok_cancel_buttons.h"
 #include "config/controls/repbar_list.h"
 #include "ui/pabx_text.h"
 
@@ -24,13 +25,10 @@ CDlg_LstData_Display::CDlg_LstData_Display(CData_All &data, std::uint32_t id, co
     layout->addLayout(head);
     m_list = new CListCtrl_RepBar(this);
     layout->addWidget(m_list, 1);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QDialogButtonBox *buttons = MakeOkCancelButtons(*this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
     if (!okText.empty())
         m_ok->setText(ui::QtText(okText));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     Show();
 }

@@ -1,9 +1,8 @@
 #include "config/editors/form_editor.h"
 
-#include <QDialogButtonBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "config/controls/ok_cancel_buttons.h"
 #include "ui/pabx_text.h"
 #include "ui/prompter.h"
 
@@ -77,11 +76,7 @@ FormDialog::FormDialog(const QString &caption, std::span<const ControlEntry> row
     : QDialog(parent), m_editor(*this, rows, prompter)
 {
     setWindowTitle(caption);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout()->addWidget(buttons);
+    layout()->addWidget(MakeOkCancelButtons(*this));
 }
 
 void FormDialog::accept()

@@ -1,12 +1,11 @@
 #include "config/pin/pin_dialogs.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "config/controls/filtered_edit.h"
+#include "config/controls/ok_cancel_buttons.h"
 #include "config/editor/object_editor_factory.h"
 #include "data/all/cdata_all.h"
 #include "data/records/global.h"
@@ -28,11 +27,7 @@ PinDialog::PinDialog(CData_All &data, const char *caption, const std::string &ca
     auto *layout = new QVBoxLayout(this);
     m_form = new QFormLayout;
     layout->addLayout(m_form);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(MakeOkCancelButtons(*this));
 }
 
 PinDialog::~PinDialog() = default;

@@ -1,12 +1,11 @@
 #include "config/subscriber/int_tln_sheet.h"
 
-#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "config/controls/ok_cancel_buttons.h"
 #include "config/editor/object_editor_factory.h"
 #include "config/editors/configuration_adapters.h"
 #include "config/subscriber/int_tln_controls.h"
@@ -99,11 +98,7 @@ CDlg_IntTln_Sheet::CDlg_IntTln_Sheet(CData_All &data, std::uint32_t id, const st
     m_tabs->addTab(m_page1, QStringLiteral("Leistungsmerkmale"));
     m_tabs->addTab(m_page2, QStringLiteral("Rufnummern"));
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(MakeOkCancelButtons(*this));
 
     m_page1->MoveDialog(CDlgP::kLoad);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { PageChanged(index); });
