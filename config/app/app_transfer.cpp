@@ -29,8 +29,9 @@ bool AppTransfer::DoDataTransfer(std::uint32_t kind, bool receive, bool ask) {
         return false;
     if (receive && views.saveModified && !views.saveModified())
         return false;
-    if (views.savePage)
-        views.savePage();
+    // A page that refused its values has told the user why; sending without them would lose the edit.
+    if (views.savePage && !views.savePage())
+        return false;
 
     const int medium = ChooseMedium(m_app.Settings().m_iMedia, m_app.m_pLayerSvc);
     if (receive)

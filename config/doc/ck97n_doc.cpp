@@ -75,6 +75,8 @@ void CK97nDoc::NowAt(const std::string &path) {
 
 bool CK97nDoc::OnSaveDocument(const std::string &path) {
     data::Trace("Doc", "OnSaveDocument(" + path + ")");
+    // A page that refused its values has said why; an earlier failure's text must not follow.
+    m_error.clear();
     if (!SavePage())
         return false;
     CData::SetFileName(path);

@@ -112,6 +112,24 @@ TEST(MainFrame, ADroppedDocumentOpensAfterTheSaveQuestion) {
     EXPECT_FALSE(frame.OnDropFiles({}));
 }
 
+TEST(MainFrame, ASaveStoppedByThePageShowsNoEarlierError) {
+    auto app = MakeApp();
+    TestFrame test(*app);
+    CMainFrame &frame = test.frame;
+    ASSERT_TRUE(frame.OnFileNew());
+    std::filesystem::create_directories(platform::dataFolder());
+    std::string path = (platform::dataFolder() / "seite.lcr").string();
+    ASSERT_TRUE(frame.Document().OnSaveDocument(path));
+    EXPECT_FALSE(frame.OnFileOpen(path + ".fehlt"));
+    ASSERT_EQ(test.prompter.Asked().size(), 1u);
+    // The page has told the user why it refused its values; nothing else is said.
+    frame.Document().savePage = [] { return false; };
+    EXPECT_FALSE(frame.OnFileSave());
+    test.chooser.Queue(path);
+    EXPECT_FALSE(frame.OnFileSaveAs());
+    EXPECT_EQ(test.prompter.Asked().size(), 1u);
+}
+
 TEST(MainFrame, AboutRunsItsDialog) {
     auto app = MakeApp(Edition::DialName);
     TestFrame test(*app);

@@ -47,7 +47,7 @@ protected:
         // No link driver on this machine: every open fails at once.
         transfer->bindings.linkLoader = [](platform::Library &) { return false; };
         transfer->views.saveModified = [this] { ++saveQueries; return saveAnswer; };
-        transfer->views.savePage = [this] { calls.push_back("SavePage"); return true; };
+        transfer->views.savePage = [this] { calls.push_back("SavePage"); return pageAnswer; };
         transfer->views.reloadPage = [this] { calls.push_back("ReloadPage"); };
         runner.execTransfer = false;
         runner.transLock = &app->m_pWndTransLock;
@@ -62,6 +62,7 @@ protected:
     std::unique_ptr<AppTransfer> transfer;
     int saveQueries = 0;
     bool saveAnswer = true;
+    bool pageAnswer = true;
     std::vector<std::string> calls;
 };
 
@@ -156,6 +157,21 @@ TEST_F(AppTransferTest, ASendCarriesTheDocumentAndAReadStartsFromAnEmptyConfigur
     EXPECT_TRUE(app->DataTrans() == CData_All());
     EXPECT_EQ(app->DataDoc().Global().m_sPinEntered, "4711") << "a transfer that did not finish changes nothing";
     EXPECT_EQ(calls, (std::vector<std::string>{"SavePage", "ReloadPage"})) << "the page reloads after a failure too";
+}
+
+TEST_F(AppTransferTest, APageThatRefusesItsValuesTransfersNothingAndKeepsTheEdit) {
+    app->Settings().m_fTxAsk = app->Settings().m_fRxAsk = 0;
+    app->Context().props.m_fPinCheck = 0;
+    app->DataTrans().Global().m_sPinEntered = "1234";
+    runner.immediateResult = QDialog::Accepted;
+    pageAnswer = false;
+    for (bool (AppTransfer::*command)() : {&AppTransfer::DoTxCfg, &AppTransfer::OnFileRxCfg}) {
+        calls.clear();
+        EXPECT_FALSE(((*transfer).*command)());
+        EXPECT_TRUE(runner.ran.empty());
+        EXPECT_EQ(calls, (std::vector<std::string>{"SavePage"})) << "no reload over the user's text";
+        EXPECT_EQ(app->DataTrans().Global().m_sPinEntered, "1234") << "the transfer copy is untouched";
+    }
 }
 
 TEST_F(AppTransferTest, EachCommandRunsItsJobAndTracesItsName) {

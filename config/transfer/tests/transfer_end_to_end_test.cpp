@@ -17,8 +17,10 @@
 #include "config/transfer/transfer_runtime.h"
 #include "config/transfer/transfer_texts.h"
 #include "data/records/global.h"
+#include "data/records/end_point_int.h"
 #include "data/records/end_points.h"
 #include "data/records/ports.h"
+#include "data/records/tln_lst.h"
 #include "link/linkdrv/tests/child_process.h"
 #include "link/linkdrv/tests/simulated_line.h"
 #include "platform/folders.h"
@@ -292,6 +294,32 @@ TEST_F(TransferOverCapi, ReadsAndSendsTheConfiguration) {
     }
     EXPECT_FALSE(read.empty());
     EXPECT_EQ(ExternalNumbers(app->DataDoc()), read) << "sending keeps the external numbers";
+}
+
+TEST_F(TransferOverCapi, AnEditSentIsWhatTheNextReadBrings) {
+    StartExchange(sim::isdn::CallFate::Answer);
+    ASSERT_TRUE(Run(1));
+    CData_EndPointExtS0 *edited = nullptr;
+    for (CData *record = app->DataDoc().EndPoints().GetFirst(); record && !edited;
+         record = app->DataDoc().EndPoints().GetNext())
+        if (auto *ep = dynamic_cast<CData_EndPointExtS0 *>(record); ep && !ep->sMsnExt.empty())
+            edited = ep;
+    ASSERT_NE(edited, nullptr);
+    edited->sMsnExt = "4711815";
+    // A subscriber and a team as their dialogs would leave them.
+    auto *subscriber = dynamic_cast<CData_EndPointInt *>(app->DataDoc().EndPointsInt().GetFirst());
+    auto *team = dynamic_cast<CData_TlnLst *>(app->DataDoc().Teams().GetFirst());
+    ASSERT_NE(subscriber, nullptr);
+    ASSERT_NE(team, nullptr);
+    subscriber->fMsnShow = !subscriber->fMsnShow;
+    team->iTimerCall = team->iTimerCall == 25 ? 30 : 25;
+    const CData_All sent = app->DataDoc();
+    ASSERT_TRUE(Run(2));
+    app->DataDoc() = CData_All();
+    ASSERT_TRUE(Run(1));
+    const std::vector<std::string> numbers = ExternalNumbers(app->DataDoc());
+    EXPECT_NE(std::find(numbers.begin(), numbers.end(), "4711815"), numbers.end());
+    EXPECT_TRUE(app->DataDoc() == sent) << "the PABX gives back the whole configuration sent";
 }
 
 TEST_F(TransferOverCapi, ARefusedCallShowsTheErrorAndRetryGoesThroughOnTheSameStack) {
