@@ -84,8 +84,7 @@ TEST(ExportCommand, WritesTheChosenFileAndReportsAFailure) {
     ui::ScriptedPrompter &prompter = test.prompter;
     ui::ScriptedFileChooser &chooser = test.chooser;
     frame.OnFileNew();
-    std::filesystem::create_directories(platform::dataFolder());
-    const std::string path = (platform::dataFolder() / "buch").string();
+    const std::string path = DataFile("buch");
     chooser.Queue(path);
     frame.OnCommand(CMainFrame::ID_FILE_EXPORT_DIALNAME);
     std::ifstream file(path + ".txt", std::ios::binary);

@@ -51,8 +51,7 @@ TEST(MainFrame, StartsSelectsEveryTreeItemAndSaves) {
     ASSERT_NE(frame.Action(CMainFrame::ID_FILE_SAVE), nullptr);
     ASSERT_NE(frame.Action(CMainFrame::ID_CLR_MSN_INT), nullptr);
 
-    std::filesystem::create_directories(platform::dataFolder());
-    std::string path = (platform::dataFolder() / "fenster.lcr").string();
+    std::string path = DataFile("fenster.lcr");
     chooser.Queue(path);
     frame.Action(CMainFrame::ID_FILE_SAVE)->trigger();
     EXPECT_TRUE(std::filesystem::exists(path));
@@ -95,8 +94,7 @@ TEST(MainFrame, ADroppedDocumentOpensAfterTheSaveQuestion) {
     TestFrame test(*app);
     CMainFrame &frame = test.frame;
     ASSERT_TRUE(frame.OnFileNew());
-    std::filesystem::create_directories(platform::dataFolder());
-    std::string path = (platform::dataFolder() / "gezogen.tkk").string();
+    std::string path = DataFile("gezogen.tkk");
     ASSERT_TRUE(frame.Document().OnSaveDocument(path));
     ASSERT_TRUE(frame.OnFileNew());
     app->DataDoc().ClrMsnInt(); // modified: the drop asks first, and No keeps going
@@ -117,8 +115,7 @@ TEST(MainFrame, ASaveStoppedByThePageShowsNoEarlierError) {
     TestFrame test(*app);
     CMainFrame &frame = test.frame;
     ASSERT_TRUE(frame.OnFileNew());
-    std::filesystem::create_directories(platform::dataFolder());
-    std::string path = (platform::dataFolder() / "seite.lcr").string();
+    std::string path = DataFile("seite.lcr");
     ASSERT_TRUE(frame.Document().OnSaveDocument(path));
     EXPECT_FALSE(frame.OnFileOpen(path + ".fehlt"));
     ASSERT_EQ(test.prompter.Asked().size(), 1u);

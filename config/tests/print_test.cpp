@@ -122,8 +122,7 @@ TEST_F(Printing, SpeedDialOnOnePageSortedBesideIndexOrder) {
 TEST_F(Printing, APdfOfTwoPagesIsWrittenOffscreen) {
     TestApp();
     Names(201);
-    std::filesystem::create_directories(platform::dataFolder());
-    const std::string path = (platform::dataFolder() / "telefonbuch.pdf").string();
+    const std::string path = DataFile("telefonbuch.pdf");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(path));
@@ -147,8 +146,7 @@ TEST(PrintCommand, ShowsNoDialogForAnEmptyPhoneBookAndPrintsAfterOk) {
     frame.OnCommand(CMainFrame::ID_FILE_PRINT);
     EXPECT_EQ(runner.Runs(), 0);
     frame.OnCommand(CMainFrame::ID_FILE_DIALNAME_TEST);
-    std::filesystem::create_directories(platform::dataFolder());
-    const std::string path = (platform::dataFolder() / "druck.pdf").string();
+    const std::string path = DataFile("druck.pdf");
     runner.Queue(QDialog::Accepted, [&](QDialog &) {
         frame.Printer().setOutputFormat(QPrinter::PdfFormat);
         frame.Printer().setOutputFileName(QString::fromStdString(path));

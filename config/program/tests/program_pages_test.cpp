@@ -108,8 +108,7 @@ TEST_P(ProgramPages, EveryTreeItemShowsItsEditor) {
     selectEveryItem("_");
 
     // A saved document opens again under the same pages, which then show its data.
-    std::filesystem::create_directories(platform::dataFolder());
-    std::string path = (platform::dataFolder() / (std::string(GetParam().name) + ".lcr")).string();
+    std::string path = DataFile(std::string(GetParam().name) + ".lcr");
     test.chooser.Queue(path);
     ASSERT_TRUE(test.frame.OnFileSaveAs());
     ASSERT_TRUE(test.frame.OnFileNew());
@@ -131,8 +130,7 @@ TEST(ProgramDocument, AnOpenedDocumentShowsItsValuesOnThePages) {
     auto *first = dynamic_cast<CData_EndPointInt *>(app->DataDoc().EndPointsInt().GetFirst());
     ASSERT_NE(first, nullptr);
     first->sMsnInt = "99";
-    std::filesystem::create_directories(platform::dataFolder());
-    const std::string path = (platform::dataFolder() / "werte.lcr").string();
+    const std::string path = DataFile("werte.lcr");
     test.chooser.Queue(path);
     ASSERT_TRUE(test.frame.OnFileSaveAs());
     ASSERT_TRUE(test.frame.OnFileNew());
@@ -169,8 +167,7 @@ TEST(ProgramCommands, SendDisplayTextsRunsTheDisplayTextList) {
         kinds.push_back(kind);
         return true;
     });
-    std::filesystem::create_directories(platform::dataFolder());
-    std::string path = (platform::dataFolder() / "texte.dis").string();
+    std::string path = DataFile("texte.dis");
     auto text = std::make_unique<CData_Display>(0);
     text->sText = "Hallo";
     app->DataDoc().Displays().Add(std::move(text));
