@@ -62,11 +62,15 @@ bool CK97nDoc::OnOpenDocument(const std::string &path) {
     loaded.Validate();
     m_app.DataDoc() = loaded;
     m_app.DataSaved() = loaded;
+    NowAt(path);
+    return true;
+}
+
+void CK97nDoc::NowAt(const std::string &path) {
     m_path = path;
     m_title = FileTitle(path);
     m_error.clear();
     m_app.AddRecentFile(path);
-    return true;
 }
 
 bool CK97nDoc::OnSaveDocument(const std::string &path) {
@@ -82,10 +86,7 @@ bool CK97nDoc::OnSaveDocument(const std::string &path) {
         return false;
     }
     m_app.DataSaved() = m_app.DataDoc();
-    m_path = path;
-    m_title = FileTitle(path);
-    m_error.clear();
-    m_app.AddRecentFile(path);
+    NowAt(path);
     return true;
 }
 

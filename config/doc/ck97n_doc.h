@@ -38,6 +38,8 @@ public:
 
 private:
     bool SavePage() { return savePage ? savePage() : true; }
+    // After a good open or save: the document is that file, and it heads the recent files.
+    void NowAt(const std::string &path);
     void LoadDefaultFile(class CData_All &data, const char *name);
 
     CK97nApp &m_app;
