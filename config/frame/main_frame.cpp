@@ -460,8 +460,7 @@ void CMainFrame::DoClrMsnInt() {
     if (m_prompter.Ask(m_app.Texts().text(590), ui::Buttons::YesNo, ui::Severity::Question,
                        m_app.ApplicationName()) != ui::Answer::Yes)
         return;
-    m_app.DataDoc().ClrMsnInt();
-    m_view->ReloadPage();
+    ChangeData([this] { m_app.DataDoc().ClrMsnInt(); });
 }
 
 bool CMainFrame::RunDisplayList(unsigned captionId) {
@@ -510,9 +509,19 @@ void CMainFrame::OnFileImportDisplay() {
 }
 
 void CMainFrame::RunImportDialog(int command) {
+    if (!m_view->SavePage())
+        return;
     std::unique_ptr<QDialog> dialog(CreateCommandDialog(command, m_app.DataDoc(), this));
     if (dialog && Runner().Run(*dialog) == QDialog::Accepted)
         m_view->ReloadPage();
+}
+
+void CMainFrame::ChangeData(const std::function<void()> &change) {
+    // What the user typed on the page goes into the data first, or the reload would wipe it.
+    if (!m_view->SavePage())
+        return;
+    change();
+    m_view->ReloadPage();
 }
 
 void CMainFrame::ExportList(const char *handler, std::string (*exporter)(CData_All &)) {
@@ -534,13 +543,11 @@ void CMainFrame::OnFileExportDialInd() { ExportList("OnFileExportDialInd", Expor
 
 void CMainFrame::OnFileDialNameTest() {
     data::Trace("CMainFrame", "OnFileDialNameTest()");
-    FillDialNameTestData(m_app.DataDoc());
-    m_view->ReloadPage();
+    ChangeData([this] { FillDialNameTestData(m_app.DataDoc()); });
 }
 
 void CMainFrame::OnSortDialInd() {
-    m_app.DataDoc().Sort_DialInd();
-    m_view->ReloadPage();
+    ChangeData([this] { m_app.DataDoc().Sort_DialInd(); });
 }
 
 void CMainFrame::ForwardToPhoneBook(int command) {

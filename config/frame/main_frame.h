@@ -111,6 +111,8 @@ private:
     // Saves under path; says why not and returns false when it fails.
     bool SaveDocumentTo(const std::string &path);
     void RunImportDialog(int command);
+    // Runs a command that changes the data behind the page on show; nothing when the page refused its values.
+    void ChangeData(const std::function<void()> &change);
     void ExportList(const char *handler, std::string (*exporter)(class CData_All &));
     // The display-text list dialog, run modally; true on OK. Beeps when there is none.
     bool RunDisplayList(unsigned captionId);

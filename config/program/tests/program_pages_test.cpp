@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "config/controls/repbar_list.h"
 #include "config/editor/dlgp_lstdata.h"
 #include "config/editor/object_editor_factory.h"
+#include "config/editors/form_editor.h"
 #include "config/editors/transfer_page.h"
 #include "config/frame/ck97n_view.h"
 #include "config/frame/left_view.h"
@@ -23,6 +25,7 @@
 #include "data/all/cdata_all.h"
 #include "data/records/end_point_int.h"
 #include "data/records/directories.h"
+#include "data/records/global.h"
 #include "platform/folders.h"
 #include "ui/beeper.h"
 #include "ui/dialog_runner.h"
@@ -153,6 +156,26 @@ TEST(ProgramDocument, AnOpenedDocumentShowsItsValuesOnThePages) {
     ASSERT_TRUE(test.frame.OnFileOpen(path));
     numbers = shownNumbers();
     EXPECT_EQ(std::count(numbers.begin(), numbers.end(), "99"), 1) << "a page loads when shown";
+}
+
+TEST(ProgramCommands, ACommandThatChangesTheDataKeepsTheEditsOfThePageOnShow) {
+    TestApp();
+    auto app = MakeApp(Edition::Cfg);
+    NoTransfers commands;
+    RegisterProgramEditors({&app->Settings(), &commands, [] { return false; }, {}});
+    TestFrame test(*app);
+    ASSERT_TRUE(test.frame.OnFileNew());
+    test.frame.show();
+    ASSERT_TRUE(test.frame.GetLeftPane()->SelectId(0x03000000));
+    auto *page = dynamic_cast<editors::FormPage *>(test.frame.GetRightPane()->GetCurPage());
+    ASSERT_NE(page, nullptr);
+    auto *edit = qobject_cast<QLineEdit *>(page->Form().Control(3024));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("33"));
+    test.prompter.Queue(ui::Answer::Yes);
+    test.frame.Action(CMainFrame::ID_CLR_MSN_INT)->trigger();
+    EXPECT_EQ(edit->text(), QStringLiteral("33"));
+    EXPECT_EQ(app->DataDoc().Global().iTimerCall, 33);
 }
 
 TEST(ProgramCommands, SendDisplayTextsRunsTheDisplayTextList) {
