@@ -50,6 +50,21 @@ public:
     void BeepHand() override {}
 };
 
+// The program's main window with every editor it registers, on a new document.
+struct ProgramWindow {
+    explicit ProgramWindow(Edition edition)
+        : app((TestApp(), MakeApp(edition))),
+          registered((RegisterProgramEditors({&app->Settings(), &commands, [] { return false; }, {}}), true)),
+          test(*app)
+    {
+        EXPECT_TRUE(test.frame.OnFileNew());
+    }
+    std::unique_ptr<CK97nApp> app;
+    NoTransfers commands;
+    bool registered; // the editors come before the window, as in the program
+    TestFrame test;
+};
+
 // The marked row of a list page opens its editor, as the program registers them.
 void EditFirstRow(CDlgP_LstData *page, ui::ScriptedDialogRunner &runner, std::uint32_t itemId) {
     if (!page || page->List().topLevelItemCount() == 0)
@@ -79,12 +94,9 @@ struct EditionCase {
 class ProgramPages : public ::testing::TestWithParam<EditionCase> {};
 
 TEST_P(ProgramPages, EveryTreeItemShowsItsEditor) {
-    TestApp();
-    auto app = MakeApp(GetParam().edition);
-    NoTransfers commands;
-    RegisterProgramEditors({&app->Settings(), &commands, [] { return false; }, {}});
-    TestFrame test(*app);
-    ASSERT_TRUE(test.frame.OnFileNew());
+    ProgramWindow window(GetParam().edition);
+    auto &app = window.app;
+    auto &test = window.test;
     test.frame.show();
     QApplication::processEvents();
 
@@ -123,12 +135,9 @@ TEST_P(ProgramPages, EveryTreeItemShowsItsEditor) {
 }
 
 TEST(ProgramDocument, AnOpenedDocumentShowsItsValuesOnThePages) {
-    TestApp();
-    auto app = MakeApp(Edition::Cfg);
-    NoTransfers commands;
-    RegisterProgramEditors({&app->Settings(), &commands, [] { return false; }, {}});
-    TestFrame test(*app);
-    ASSERT_TRUE(test.frame.OnFileNew());
+    ProgramWindow window(Edition::Cfg);
+    auto &app = window.app;
+    auto &test = window.test;
     test.frame.show();
     auto *first = dynamic_cast<CData_EndPointInt *>(app->DataDoc().EndPointsInt().GetFirst());
     ASSERT_NE(first, nullptr);
@@ -159,12 +168,9 @@ TEST(ProgramDocument, AnOpenedDocumentShowsItsValuesOnThePages) {
 }
 
 TEST(ProgramCommands, ACommandThatChangesTheDataKeepsTheEditsOfThePageOnShow) {
-    TestApp();
-    auto app = MakeApp(Edition::Cfg);
-    NoTransfers commands;
-    RegisterProgramEditors({&app->Settings(), &commands, [] { return false; }, {}});
-    TestFrame test(*app);
-    ASSERT_TRUE(test.frame.OnFileNew());
+    ProgramWindow window(Edition::Cfg);
+    auto &app = window.app;
+    auto &test = window.test;
     test.frame.show();
     ASSERT_TRUE(test.frame.GetLeftPane()->SelectId(0x03000000));
     auto *page = dynamic_cast<editors::FormPage *>(test.frame.GetRightPane()->GetCurPage());
@@ -179,12 +185,9 @@ TEST(ProgramCommands, ACommandThatChangesTheDataKeepsTheEditsOfThePageOnShow) {
 }
 
 TEST(ProgramCommands, SendDisplayTextsRunsTheDisplayTextList) {
-    TestApp();
-    auto app = MakeApp(Edition::DialName);
-    NoTransfers commands;
-    RegisterProgramEditors({&app->Settings(), &commands, [] { return false; }, {}});
-    TestFrame test(*app);
-    ASSERT_TRUE(test.frame.OnFileNew());
+    ProgramWindow window(Edition::DialName);
+    auto &app = window.app;
+    auto &test = window.test;
     std::vector<int> kinds;
     test.frame.SetDataTransfer([&kinds](int kind, int, int) {
         kinds.push_back(kind);
