@@ -189,11 +189,14 @@ void Exchange::connectReq(int id, Connection &c, const CapiMessage &m) {
         return;
     }
     ++m_callsPlaced;
+    c.callSerial = m_nextCallSerial++;
     c.plci = Controller | (m_nextPlci++ << 8);
     c.call = CallState::Ringing;
     c.unansweredB3 = 0;
     c.waitingB3.clear();
     c.blocksReceived = 0;
+    c.toFarEnd = {};
+    c.toApplication = {};
     confirm(id, m, ParamWriter().u32(c.plci).u16(0).take());
 
     if (!m_options.callingSubaddress.empty()) {
@@ -233,6 +236,16 @@ void Exchange::dataB3Req(int id, Connection &c, const CapiMessage &m) {
         confirm(id, m, ParamWriter().u32(ncci).u16(handle).u16(IllegalIdentifier).take());
         return;
     }
+    afterCrossing(id, c, c.toFarEnd, m.data.size(),
+                  [this, id, m](Connection &call) { dataB3Crossed(id, call, m); });
+}
+
+void Exchange::dataB3Crossed(int id, Connection &c, const CapiMessage &m) {
+    ParamReader r(m.params);
+    const std::uint32_t ncci = r.u32();
+    r.u32();
+    r.u16();
+    const std::uint16_t handle = r.u16();
     confirm(id, m, ParamWriter().u32(ncci).u16(handle).u16(0).take());
     ++c.blocksReceived;
     const bool header = m.data.size() >= Layer3Header.size() &&
@@ -245,6 +258,27 @@ void Exchange::dataB3Req(int id, Connection &c, const CapiMessage &m) {
         indicate(id, c, cmd::DisconnectB3, ParamWriter().u32(c.ncci).u16(0).structure({}).take());
         clearCall(id, c, NormalClearing);
     }
+}
+
+void Exchange::afterCrossing(int id, Connection &c, BChannelPacer &direction, std::size_t bytes,
+                             std::function<void(Connection &)> action) {
+    if (!m_options.pace) {
+        action(c);
+        return;
+    }
+    const std::uint64_t serial = c.callSerial;
+    m_timed.at(direction.crossed(m_nowUs, bytes), [this, id, serial, action = std::move(action)] {
+        auto it = m_connections.find(id);
+        if (it == m_connections.end() || it->second.callSerial != serial ||
+            it->second.call != CallState::B3Active)
+            return;
+        action(it->second);
+    });
+}
+
+void Exchange::advanceTo(std::int64_t nowUs) {
+    m_nowUs = std::max(m_nowUs, nowUs);
+    m_timed.runDue(m_nowUs);
 }
 
 void Exchange::disconnectReq(int id, Connection &c, const CapiMessage &m) {
@@ -277,8 +311,11 @@ void Exchange::sendB3(int id, Connection &c, Bytes payload) {
     m.params = ParamWriter().u32(c.ncci).u32(0).u16(std::uint16_t(payload.size()))
                    .u16(m_nextDataHandle++).u16(0).u64(0).take();
     m.data = std::move(payload);
-    c.waitingB3.push_back(std::move(m));
-    flushB3(id, c);
+    const std::size_t bytes = m.data.size();
+    afterCrossing(id, c, c.toApplication, bytes, [this, id, m = std::move(m)](Connection &call) {
+        call.waitingB3.push_back(m);
+        flushB3(id, call);
+    });
 }
 
 void Exchange::flushB3(int id, Connection &c) {

@@ -10,7 +10,9 @@
 // answers back. The exchange can refuse a call, let it ring unanswered, or hang
 // up from the far end.
 
+#include "sim/isdn/b_channel_pacer.h"
 #include "sim/isdn/capi_wire.h"
+#include "sim/isdn/timed_actions.h"
 
 #include <deque>
 #include <functional>
@@ -45,6 +47,9 @@ struct ExchangeOptions {
     // The far end hangs up after this many B3 blocks from the application
     // (0: never).
     int hangUpAfterBlocks = 0;
+    // B3 data crosses the B channel at its line rate in both directions, on the exchange's
+    // clock, layer-3 header included.
+    bool pace = false;
 };
 
 class Exchange {
@@ -62,6 +67,12 @@ public:
     bool broken(int connection) const;
     // The far end hangs up every call that is up or ringing.
     void hangUp();
+
+    // The exchange's clock, in microseconds: time moves only here, and what is due by then
+    // happens.
+    void advanceTo(std::int64_t nowUs);
+    std::int64_t nowUs() const { return m_nowUs; }
+    std::optional<std::int64_t> nextDueUs() const { return m_timed.nextDueUs(); }
 
     ExchangeOptions &options() { return m_options; }
     // Every CAPI message the applications sent, in order, for tests to check.
@@ -81,6 +92,8 @@ private:
         std::deque<CapiMessage> waitingB3;  // DATA_B3_IND held back by the window
         int blocksReceived = 0;
         std::uint16_t applId = 0;
+        std::uint64_t callSerial = 0;  // tells a paced block whether its call is still the one
+        BChannelPacer toFarEnd, toApplication;
     };
 
     void handleBody(int id, Connection &c, const Bytes &body);
@@ -88,6 +101,11 @@ private:
     void handleMessage(int id, Connection &c, const CapiMessage &m);
     void connectReq(int id, Connection &c, const CapiMessage &m);
     void dataB3Req(int id, Connection &c, const CapiMessage &m);
+    void dataB3Crossed(int id, Connection &c, const CapiMessage &m);
+    // Runs `action` once `bytes` have crossed the B channel (at once without pacing), if the
+    // call is still up then.
+    void afterCrossing(int id, Connection &c, BChannelPacer &direction, std::size_t bytes,
+                       std::function<void(Connection &)> action);
     void disconnectReq(int id, Connection &c, const CapiMessage &m);
     void clearCall(int id, Connection &c, std::uint16_t reason);
     void sendB3(int id, Connection &c, Bytes payload);
@@ -105,6 +123,9 @@ private:
     std::uint16_t m_nextDataHandle = 0x1000;
     std::uint32_t m_nextPlci = 1;
     int m_callsPlaced = 0;
+    std::uint64_t m_nextCallSerial = 1;
+    std::int64_t m_nowUs = 0;
+    TimedActions m_timed;
 };
 
 } // namespace sim::isdn

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -15,6 +16,13 @@
 #include <vector>
 
 namespace sim::isdn {
+
+namespace {
+std::int64_t steadyUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
 
 ExchangeServer::ExchangeServer(ExchangeOptions options, B3Peer *peer)
     : m_exchange(std::move(options), peer,
@@ -92,12 +100,23 @@ void ExchangeServer::sendFrame(int connection, const Bytes &frame) {
     [[maybe_unused]] auto n = send(connection, frame.data(), frame.size(), MSG_NOSIGNAL);
 }
 
+int ExchangeServer::advanceClock() {
+    std::lock_guard guard(m_lock);
+    if (m_manualClock) return -1;
+    const std::int64_t now = steadyUs();
+    m_exchange.advanceTo(now);
+    m_changed.notify_all();
+    const auto due = m_exchange.nextDueUs();
+    if (!due) return -1;
+    return int(std::min<std::int64_t>((*due - now + 999) / 1000, 60'000));
+}
+
 void ExchangeServer::run() {
     std::vector<int> connections;
     for (;;) {
         std::vector<pollfd> fds = {{m_wake, POLLIN, 0}, {m_listen, POLLIN, 0}};
         for (int c : connections) fds.push_back({c, POLLIN, 0});
-        if (poll(fds.data(), fds.size(), -1) < 0) {
+        if (poll(fds.data(), fds.size(), advanceClock()) < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -121,6 +140,8 @@ void ExchangeServer::run() {
             const ssize_t n = recv(c, buffer, sizeof buffer, MSG_DONTWAIT);
             if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
             std::lock_guard guard(m_lock);
+            if (!m_manualClock)
+                m_exchange.advanceTo(steadyUs());
             if (n > 0) m_exchange.bytesReceived(c, std::span(buffer, std::size_t(n)));
             if (n <= 0 || m_exchange.broken(c)) {
                 m_exchange.connectionClosed(c);

@@ -20,6 +20,10 @@ public:
     ExchangeServer(const ExchangeServer &) = delete;
     ExchangeServer &operator=(const ExchangeServer &) = delete;
 
+    // The exchange's clock stands still but for what a test moves it by (Exchange::advanceTo
+    // through withExchange). Before start.
+    void useManualClock() { m_manualClock = true; }
+
     // False when no port could be had; error() says why.
     bool start(std::uint16_t port = 0);
     void stop();
@@ -38,6 +42,9 @@ public:
 private:
     void run();
     void sendFrame(int connection, const Bytes &frame);
+    // Moves the exchange's clock to real time (unless it is manual) and says how long poll may
+    // sleep until the next thing is due (-1: nothing is).
+    int advanceClock();
 
     Exchange m_exchange;
     std::mutex m_lock;
@@ -46,6 +53,7 @@ private:
     int m_listen = -1;
     int m_wake = -1;
     std::uint16_t m_port = 0;
+    bool m_manualClock = false;
     std::string m_error;
 };
 

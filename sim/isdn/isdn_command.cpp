@@ -21,10 +21,11 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: pabxsim isdn [--port N] [--rc-home DIR] [--subaddress XY] [--refuse]\n"
-                 "                    [--no-answer] [--hang-up-after N] [--pabx 420|390]\n"
+                 "                    [--no-answer] [--hang-up-after N] [--pace] [--pabx 420|390]\n"
                  "Listens on 127.0.0.1 (port 0: any free port) and prints the port. The B channel echoes\n"
                  "every message; with --pabx it reaches a PABX of that firmware.\n"
-                 "--rc-home DIR writes DIR/.capi20rc, which points libcapi20 at this exchange.\n");
+                 "--rc-home DIR writes DIR/.capi20rc, which points libcapi20 at this exchange.\n"
+                 "--pace carries B3 data at 8000 bytes/s each way, as a B channel does.\n");
 }
 
 bool number(const char *text, int max, int &out)
@@ -54,6 +55,7 @@ int runIsdnCommand(int argc, char **argv)
         else if (arg == "--subaddress") ok = v && (options.callingSubaddress = v, ++i);
         else if (arg == "--refuse") options.fate = CallFate::Refuse;
         else if (arg == "--no-answer") options.fate = CallFate::NoAnswer;
+        else if (arg == "--pace") options.pace = true;
         else if (arg == "--hang-up-after") ok = v && number(v, 1000000, options.hangUpAfterBlocks) && ++i;
         else if (arg == "--pabx") ok = v && (std::string(v) == "420" || std::string(v) == "390") && (pabxFirmware = v, ++i);
         else ok = false;

@@ -288,6 +288,66 @@ TEST_F(ExchangeTest, TheBindingRefusesABlockTheLibraryCouldNotCarry) {
     EXPECT_EQ(expect(app, CAPI_DATA_B3, CAPI_CONF).cmsg.DataHandle, 1);
 }
 
+// 16000 bytes, layer-3 headers included, in blocks of 2000.
+constexpr int PacedBlocks = 8;
+const Bytes PacedBlock = layer3(std::string(1997, 'p'));
+
+class PacedExchange : public ExchangeTest {
+protected:
+    void SetUp() override {
+        ExchangeOptions options;
+        options.pace = true;
+        server = std::make_unique<ExchangeServer>(options, &peer);
+        server->useManualClock();
+        ASSERT_TRUE(server->start());
+        ASSERT_TRUE(server->writeRcFile(std::getenv("HOME")));
+        peer.repeat = 0;
+    }
+
+    void advanceTo(std::int64_t ms) {
+        server->withExchange([&](Exchange &e) { e.advanceTo(ms * 1000); });
+    }
+
+    // What arrives within a short while, each indication answered.
+    int arrivals(CmsgApplication &app, std::uint8_t command, std::uint8_t subcommand) {
+        int n = 0;
+        while (auto r = app.next(100)) {
+            if (r->cmsg.Command == command && r->cmsg.Subcommand == subcommand) ++n;
+            if (r->cmsg.Subcommand == CAPI_IND) app.answer(r->cmsg);
+        }
+        return n;
+    }
+};
+
+TEST_F(PacedExchange, BlocksToTheFarEndCrossAtTheLineRate) {
+    CmsgApplication app;
+    ASSERT_TRUE(app.registered());
+    const std::uint32_t ncci = connect(app);
+    for (int i = 0; i < PacedBlocks; ++i) ASSERT_EQ(sendData(app, ncci, PacedBlock, std::uint16_t(i)), 0u);
+    ASSERT_TRUE(server->waitUntil([](const Exchange &e) {
+        return std::count_if(e.fromApplications().begin(), e.fromApplications().end(),
+                             [](const CapiMessage &m) { return m.command == cmd::DataB3 && m.subcommand == sub::Req; }) ==
+               PacedBlocks;
+    }, 2000));
+    EXPECT_EQ(arrivals(app, CAPI_DATA_B3, CAPI_CONF), 0);
+    advanceTo(1999);
+    EXPECT_EQ(arrivals(app, CAPI_DATA_B3, CAPI_CONF), PacedBlocks - 1);
+    advanceTo(2000);
+    EXPECT_EQ(arrivals(app, CAPI_DATA_B3, CAPI_CONF), 1);
+}
+
+TEST_F(PacedExchange, BlocksFromTheFarEndCrossAtTheLineRate) {
+    peer.greeting.assign(PacedBlocks, Bytes(PacedBlock.begin() + 3, PacedBlock.end()));
+    CmsgApplication app;
+    ASSERT_TRUE(app.registered());
+    connect(app);
+    EXPECT_EQ(arrivals(app, CAPI_DATA_B3, CAPI_IND), 0);
+    advanceTo(1999);
+    EXPECT_EQ(arrivals(app, CAPI_DATA_B3, CAPI_IND), PacedBlocks - 1);
+    advanceTo(2000);
+    EXPECT_EQ(arrivals(app, CAPI_DATA_B3, CAPI_IND), 1);
+}
+
 TEST(CapiBinding, NoExchangeMeansNotInstalled) {
     // An rc file pointing at a port nobody listens on.
     ExchangeServer closed({}, nullptr);
