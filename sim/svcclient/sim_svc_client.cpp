@@ -4,6 +4,7 @@
 
 #include "sim/pabx/service_kinds.h"
 #include "sim/svcclient/client_interface.h"
+#include "sim/svcclient/own_pabx.h"
 #include "sim/svcclient/service_session.h"
 #include "sim/svcclient/sim_svc_control.h"
 
@@ -223,6 +224,7 @@ public:
 private:
     struct Connection {
         platform::Handle window = 0;
+        std::unique_ptr<sim::isdn::B3Peer> ownSide;  // before the session, which talks to it
         std::unique_ptr<ServiceSession> session;
         std::deque<std::uint8_t> waiting;
     };
@@ -236,6 +238,10 @@ private:
     void StartSession(std::uint32_t handle, Connection &c)
     {
         sim::isdn::B3Peer *side = State().side;
+        if (side == nullptr) {
+            c.ownSide = OwnPabxConnection(m_serviceIndex);
+            side = c.ownSide.get();
+        }
         if (side != nullptr) {
             c.session = std::make_unique<ServiceSession>(*side, UserIdOf(m_serviceIndex));
             if (c.session->Start()) {

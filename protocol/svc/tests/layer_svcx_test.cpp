@@ -600,14 +600,14 @@ TEST_F(SvcWholeJobs, TheSimulatorsPabxServesAConfigurationReadOverTheLibrary)
     EXPECT_EQ(store.Frames(), reference.frames) << "the same frames reach the PABX";
 }
 
-// Runs a program and gives its first line of output.
-std::string FirstLineOf(const std::string &program)
+// Runs a program and gives its output.
+std::string OutputOf(const std::string &command)
 {
     std::string text;
-    if (FILE *p = ::popen(program.c_str(), "r")) {
+    if (FILE *p = ::popen(command.c_str(), "r")) {
         char buffer[256];
-        if (std::fgets(buffer, sizeof buffer, p))
-            text = buffer;
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+            text.append(buffer, n);
         ::pclose(p);
     }
     return text;
@@ -615,10 +615,20 @@ std::string FirstLineOf(const std::string &program)
 
 TEST(SvcLibrary, AProgramInTheRoadFolderLoadsTheSimulatedLibraryByItsRoleName)
 {
-    EXPECT_EQ(FirstLineOf(std::string(ROAD_DIR) + "/svc_road_probe"), "bound\n");
+    EXPECT_EQ(OutputOf(std::string(ROAD_DIR) + "/svc_road_probe"), "bound\n");
     EXPECT_FALSE(std::filesystem::exists(std::string(PROGRAM_DIR) + "/libsvcclient.so"))
         << "nothing in the program folder can load the simulated library";
     EXPECT_EQ(std::filesystem::path(SIM_SVCCLIENT_LIBRARY), std::filesystem::path(ROAD_DIR) / "libsvcclient.so");
+}
+
+TEST(SvcLibrary, TheSimulatedLibraryOfARealProcessMakesItsOwnPabx)
+{
+    const std::string probe = std::string(ROAD_DIR) + "/svc_road_probe ";
+    const std::string pabx = "PABXSIM_SVCCLIENT_PABX='--pabx 420' ";
+    EXPECT_EQ(OutputOf(probe + "0"), "bound\ndisconnected\n") << "no PABX behind it";
+    EXPECT_EQ(OutputOf(pabx + probe + "0"), "bound\nconnected\n") << "its configuration store";
+    EXPECT_EQ(OutputOf(pabx + probe + "2"), "bound\ndisconnected\n") << "no part serves the charge login";
+    EXPECT_EQ(OutputOf("PABXSIM_SVCCLIENT_PABX='--pabx 999' " + probe + "0 2>/dev/null"), "bound\ndisconnected\n");
 }
 
 TEST(SvcLibrary, ProgramsFindOnlyTheClientLibraryOfTheirFolder)
