@@ -182,12 +182,12 @@ SendResult sendAny(Handle target, Message message, int timeoutMs)
     return sendRemote(*entry, packet, timeoutMs);
 }
 
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool equalNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
 bool matches(std::optional<std::string_view> className, std::optional<std::string_view> title,
@@ -255,6 +255,41 @@ Handle findTarget(std::optional<std::string_view> className, std::optional<std::
         return found;
     for (const auto &entry : ipc::listTargets())
         if (matches(className, title, entry.className, entry.title))
+            return entry.handle;
+    return 0;
+}
+
+std::vector<Handle> findTargets(std::optional<std::string_view> className, std::optional<std::string_view> title)
+{
+    std::vector<Handle> found;
+    ipc::forEachLocal([&](Handle h, const ipc::LocalTargetInfo &info) {
+        if (matches(className, title, info.className, info.title))
+            found.push_back(h);
+    });
+    for (const auto &entry : ipc::listTargets())
+        if (entry.pid != ::getpid() && matches(className, title, entry.className, entry.title))
+            found.push_back(entry.handle);
+    return found;
+}
+
+Handle findTargetByTitlePart(std::string_view part)
+{
+    if (part.empty())
+        return 0;
+    const auto contains = [&](const std::string &title) {
+        return std::search(title.begin(), title.end(), part.begin(), part.end(), [](char x, char y) {
+                   return lowerAscii(x) == lowerAscii(y);
+               }) != title.end();
+    };
+    Handle found = 0;
+    ipc::forEachLocal([&](Handle h, const ipc::LocalTargetInfo &info) {
+        if (!found && contains(info.title))
+            found = h;
+    });
+    if (found)
+        return found;
+    for (const auto &entry : ipc::listTargets())
+        if (contains(entry.title))
             return entry.handle;
     return 0;
 }
