@@ -55,7 +55,7 @@ void CTarifloadDoc::DestroyCustomProviders() {
 // ---- environment ----
 
 std::string CTarifloadDoc::Text(unsigned id) const {
-    const platform::StringTable &table = m_environment.texts ? *m_environment.texts : TlangdeDocumentTable();
+    const platform::StringTable &table = m_environment.texts ? *m_environment.texts : TlangdeTable();
     return table.text(id);
 }
 

@@ -26,7 +26,7 @@ class CustomProviderTest : public LcrDocTest {
 protected:
     const std::string &Text(unsigned id) {
         static std::map<unsigned, std::string> texts;
-        return texts[id] = TlangdeDocumentTable().text(id);
+        return texts[id] = TlangdeTable().text(id);
     }
 };
 

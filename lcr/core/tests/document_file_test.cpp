@@ -252,7 +252,7 @@ TEST_F(DocumentFileTest, ADamagedFileIsRefusedWholeAndTheDocumentKeepsWhatItHad)
         EXPECT_FALSE(doc.OnOpenDocument(DataFile("damaged.tld"))) << c.what;
         EXPECT_EQ(Stored(doc), before) << c.what;
         ASSERT_EQ(prompter.Asked().size(), asked + 1) << c.what;
-        EXPECT_EQ(prompter.Asked().back().text, TlangdeDocumentTable().text(kTextNotADocument)) << c.what;
+        EXPECT_EQ(prompter.Asked().back().text, TlangdeTable().text(kTextNotADocument)) << c.what;
     }
 }
 

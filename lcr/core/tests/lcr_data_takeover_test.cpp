@@ -60,7 +60,7 @@ TEST_F(LcrDataTakeoverTest, TakesSettingsHeldToTheirRangesAndReloadsTheProfile) 
     EXPECT_EQ(doc.m_nBaseMode, 0);
     EXPECT_TRUE(doc.m_bBaseOption1);
     EXPECT_FALSE(doc.m_bRmaEnabled);
-    EXPECT_EQ(host.statusTexts, (std::vector<std::string>{TlangdeDocumentTable().text(kTextTakingLcrData), "<idle>"}));
+    EXPECT_EQ(host.statusTexts, (std::vector<std::string>{TlangdeTable().text(kTextTakingLcrData), "<idle>"}));
     EXPECT_EQ(host.viewUpdates, 1);
     EXPECT_EQ(host.cursorDepth, 0);
 
@@ -131,7 +131,7 @@ TEST_F(LcrDataTakeoverTest, ARefusedTableLeavesTheDocumentsTable) {
     EXPECT_EQ(doc.OnNewLCRData(read, false), 1);
     EXPECT_EQ(doc.m_pLcrTable, image);
     EXPECT_EQ(doc.m_nLcrMode, 0);
-    EXPECT_EQ(AskedTexts(), std::vector<std::string>{TlangdeDocumentTable().text(kTextTableRefused)});
+    EXPECT_EQ(AskedTexts(), std::vector<std::string>{TlangdeTable().text(kTextTableRefused)});
 }
 
 } // namespace

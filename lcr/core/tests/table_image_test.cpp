@@ -43,7 +43,7 @@ TEST_F(TableImageTest, TakesTheExampleImageApart) {
     EXPECT_EQ(doc.m_nChargeBlocks, 0);
     EXPECT_TRUE(doc.m_ppChargeBlocks.empty());
     EXPECT_EQ(host.viewUpdates, 1);
-    EXPECT_EQ(host.statusTexts, (std::vector<std::string>{TlangdeDocumentTable().text(kTextTakingLcrData), "<idle>"}));
+    EXPECT_EQ(host.statusTexts, (std::vector<std::string>{TlangdeTable().text(kTextTakingLcrData), "<idle>"}));
     EXPECT_EQ(host.cursorDepth, 0);
     EXPECT_GT(host.waitCursors, 0);
     EXPECT_TRUE(traces.Has("001\tUSA"));
@@ -68,7 +68,7 @@ TEST_F(TableImageTest, ARefusedImageIsKeptForInspectionAndChangesNothing) {
     WriteFile("target.bin", "precious");
     ASSERT_EQ(::symlink("target.bin", "err_lcr.bin"), 0);
     EXPECT_EQ(doc.OnNewLCRTable(bad, true), 1);
-    EXPECT_EQ(AskedTexts(), std::vector<std::string>{TlangdeDocumentTable().text(kTextTableRefused)});
+    EXPECT_EQ(AskedTexts(), std::vector<std::string>{TlangdeTable().text(kTextTableRefused)});
     EXPECT_EQ(prompter.Asked()[0].severity, ui::Severity::Error);
     EXPECT_EQ(ReadFile("err_lcr.bin"), AsString(bad));
     EXPECT_FALSE(std::filesystem::is_symlink("err_lcr.bin"));
@@ -213,7 +213,7 @@ TEST_F(TableImageTest, TheCountryStepRefusesMoreThanThreeHundredCodes) {
     CTarifloadDoc doc(Environment(), true);
     EXPECT_EQ(doc.OnNewInternationalNumTable(InternationalSection(300)), int(InternationalSection(300).size()));
     EXPECT_EQ(doc.OnNewInternationalNumTable(InternationalSection(301)), 0);
-    EXPECT_EQ(AskedTexts(), std::vector<std::string>{TlangdeDocumentTable().text(kTextTableRefused)});
+    EXPECT_EQ(AskedTexts(), std::vector<std::string>{TlangdeTable().text(kTextTableRefused)});
     EXPECT_EQ(doc.OnNewInternationalNumTable(Hex("00 1C 4")), 0);
 }
 
