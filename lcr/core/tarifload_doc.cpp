@@ -186,14 +186,12 @@ void CTarifloadDoc::OnNewProviderList(const ProviderRecord *records, int count) 
     m_nSelectedProviders = 0;
     if (!records || count <= 0)
         return;
-    for (int i = 0; i < count; ++i) {
-        ProviderRecord *own = FindProvider(records[i].MaskedCode());
-        if (!own)
-            continue;
-        own->flags = records[i].flags;
-        if (own->IsSelected())
-            ++m_nSelectedProviders;
-    }
+    for (int i = 0; i < count; ++i)
+        if (ProviderRecord *own = FindProvider(records[i].MaskedCode()))
+            own->flags = records[i].flags;
+    // Counted afterwards: a code given twice must not count its provider twice.
+    m_nSelectedProviders = int(std::count_if(m_pProviderList.begin(), m_pProviderList.end(),
+                                             [](const ProviderRecord &r) { return r.IsSelected(); }));
 }
 
 ProviderRecord *CTarifloadDoc::FindProvider(std::uint16_t maskedCode) {
