@@ -280,6 +280,8 @@ void CTarifloadDoc::ReplaceExceptNumbers(const CChainString *from) {
 
 int CTarifloadDoc::OnNewLCRData(const CTarifloadDoc &source, bool tableOnly) {
     Trace(1, "CTarifloadDoc::OnNewLCRData");
+    if (&source == this)
+        return 0;
     WaitCursor wait(Host());
     Host().SetStatusText(Text(kTextTakingLcrData));
     m_lCurrentItem = -1;

@@ -106,8 +106,10 @@ int CTarifloadDoc::OnNewLCRTable(Bytes image, bool updateViews) {
     const LcrImageLayout layout = WalkLcrImage(image);
     if (updateViews)
         Host().SetStatusText(Text(kTextTakingLcrData));
+    // Copied before the old image goes: the caller may hand in the document's own.
+    std::vector<std::uint8_t> copy(image.begin(), image.end());
     FreeLcrTable();
-    m_pLcrTable.assign(image.begin(), image.end());
+    m_pLcrTable = std::move(copy);
     m_nLcrTableLength = int(m_pLcrTable.size());
 
     OnNewProviderTable(m_pLcrTable, layout.providerEnd);

@@ -173,6 +173,19 @@ TEST_F(TableImageTest, OptimisingAnImageWhoseProvidersAllHaveBlocksChangesOnlyTh
     EXPECT_FALSE(doc.m_bTableOptimized);
 }
 
+TEST_F(TableImageTest, TheDocumentCanTakeItsOwnImageAgain) {
+    CTarifloadDoc doc(Environment(), true);
+    const ByteVector image = Image({{0x70, 0xD0, "A"}}, {ChargeBlock(0x70, 0xD0)});
+    ASSERT_EQ(doc.OnNewLCRTable(image, false), 0);
+    doc.OptimizeLCRTable();
+    EXPECT_EQ(doc.OnNewLCRTable(doc.m_pLcrTable, false), 0);
+    EXPECT_EQ(doc.m_pLcrTable, image);
+    EXPECT_FALSE(doc.m_bTableOptimized);
+    EXPECT_EQ(doc.OnNewLCRData(doc, false), 0);
+    EXPECT_EQ(doc.m_pLcrTable, image);
+    EXPECT_EQ(doc.m_nSelectedProviders, 1);
+}
+
 TEST_F(TableImageTest, TheEstimateCountsTheSelectedProviders) {
     CTarifloadDoc doc(Environment(), true);
     std::uint32_t size = 0;
