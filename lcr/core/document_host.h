@@ -65,7 +65,4 @@ private:
     DocumentHost &m_host;
 };
 
-// The data server's dial-in number until the user sets one.
-inline constexpr const char *kDefaultLcrServerNumber = "01805123456";
-
 } // namespace lcr

@@ -24,6 +24,9 @@
 
 namespace lcr {
 
+// The data server's dial-in number until the user sets one ("LCR Server Number").
+inline constexpr const char *kDefaultLcrServerNumber = "01805123456";
+
 // What Serialize stores into or loads from: the file's whole contents.
 struct DocArchive {
     bool storing = false;
