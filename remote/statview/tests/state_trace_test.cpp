@@ -246,3 +246,24 @@ TEST_F(StateTraceTest, TheLogIsPrivateAndNeverWrittenThroughALink)
     EXPECT_EQ(tracer.ConfiguredLevel(), 0u) << "a log that cannot be opened turns tracing off";
     EXPECT_EQ(platform::readWholeFile(target, 100).bytes, "keep\n");
 }
+
+TEST(CSharedMemTest, CreatingAnExistingAreaFailsQuietlyAndOpeningAMissingOneTellsTheUser)
+{
+    ui::ScriptedPrompter prompter;
+    CSharedMem first(&prompter), second(&prompter), missing(&prompter);
+    ASSERT_EQ(first.Open(1, nullptr, 0, kViewerAreaSize), 1);
+    EXPECT_EQ(static_cast<char *>(first.m_pView)[0], 0);
+    std::strcpy(static_cast<char *>(first.m_pView), "kept");
+    EXPECT_EQ(second.Open(1, "mhMapFile", 0, kViewerAreaSize), 0) << "made already";
+    EXPECT_NE(second.m_hMapping, nullptr);
+    EXPECT_EQ(second.m_pView, nullptr);
+    EXPECT_TRUE(prompter.Asked().empty());
+    ASSERT_EQ(second.Open(0, nullptr, 0, kViewerAreaSize), 1);
+    EXPECT_STREQ(static_cast<char *>(second.m_pView), "kept") << "opening leaves the text";
+
+    EXPECT_EQ(missing.Open(0, "no such area", 0, 16), 0);
+    ASSERT_EQ(prompter.Asked().size(), 1u);
+    EXPECT_EQ(prompter.Asked()[0].text, kSharedMemoryFailedText);
+    missing.Close();
+    EXPECT_EQ(missing.m_hMapping, nullptr);
+}
