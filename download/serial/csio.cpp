@@ -77,12 +77,11 @@ int CSio::Settings(std::string_view text)
     default: settings.parity = platform::Parity::None; break;
     }
     settings.stopBits = line[3] == '2' ? platform::StopBits::Two : platform::StopBits::One;
-    if (m_port.isOpen()) {
-        std::lock_guard lock(m_portLock);
-        if (!ConfigurePort(settings)) {
-            Trace("Settings() fails!");
-            return 0;
-        }
+    // The reader thread reads the line parameters too (for the time a queue takes to drain).
+    std::lock_guard lock(m_portLock);
+    if (m_port.isOpen() && !ConfigurePort(settings)) {
+        Trace("Settings() fails!");
+        return 0;
     }
     m_lineSettings = settings;
     m_settingsValid = true;
