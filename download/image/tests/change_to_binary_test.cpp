@@ -30,6 +30,8 @@ struct ConvertCase {
     std::vector<std::pair<std::uint32_t, std::uint8_t>> bytes;
 };
 
+void PrintTo(const ConvertCase &c, std::ostream *os) { *os << c.name; }
+
 class ConvertTable : public ::testing::TestWithParam<ConvertCase> {};
 
 TEST_P(ConvertTable, LoadsTheS2RecordsAndSumsTheImage)

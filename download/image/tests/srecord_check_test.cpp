@@ -14,6 +14,8 @@ struct CheckCase {
     std::optional<SRecordProblem> problem;
 };
 
+void PrintTo(const CheckCase &c, std::ostream *os) { *os << c.name; }
+
 class CheckTable : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckTable, NamesTheFirstDamagedImageRecord)
