@@ -39,8 +39,8 @@ public:
 
     // The port number (1 to 255) of the next Open.
     void SetPort(int number);
-    // Kept for the line's XON/XOFF limits (the device keeps its own input queue) and
-    // the size of the write buffer of the next Open. Always 1.
+    // The size of the write buffer of the next Open; the input size is only kept (the
+    // device keeps its own input queue, and the line has no XON/XOFF). Always 1.
     int SetQueueSizes(int inputQueueSize, int writeBufferSize);
     // 1 when the text is a valid setting (applied at once when the port is open),
     // else 0; Open needs a valid one.
