@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,8 @@ public:
     std::uint32_t defaultFlags = 0x341E00;
     int summaryKind = 0; // the document's current one
     int displayLimit = 999999999;
+    // Shows the wait cursor (true) and the arrow again (false) around long deletions.
+    std::function<void(bool)> showWaitCursor;
 
     // The program's texts the records write, as bytes.
     std::vector<std::string> modeNames; // IDS_MODES, at most ten
