@@ -85,6 +85,11 @@ bool ParseNumberSet(int bound, std::vector<bool> *flags, std::string_view text) 
 int ParsePrefixList(std::string_view text, int maxDigits, std::vector<std::string_view> *items) {
     if (items)
         items->clear();
+    auto invalid = [items] {
+        if (items)
+            items->clear();
+        return 0;
+    };
     Scanner scan(text);
     int count = 0;
     do {
@@ -94,14 +99,14 @@ int ParsePrefixList(std::string_view text, int maxDigits, std::vector<std::strin
         long long ignored = 0;
         const int digits = scan.Number(&ignored);
         if (digits < 1 || digits > maxDigits)
-            return 0;
+            return invalid();
         scan.Take('*');
         if (items)
             items->push_back(text.substr(start, scan.Offset() - start));
         ++count;
         scan.SkipBlanks();
     } while (scan.TakeSeparator());
-    return scan.AtEnd() ? count : 0;
+    return scan.AtEnd() ? count : invalid();
 }
 
 std::optional<PrefixRules> PrefixRules::Parse(std::string_view text, int maxDigits) {

@@ -1,6 +1,7 @@
 #include "charges/records/charge_rec.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstring>
 
@@ -36,6 +37,25 @@ bool DigitsAt(const char *text, std::initializer_list<int> positions) {
         if (!IsDigit(text[at]))
             return false;
     return true;
+}
+
+int TwoDigits(const char *at) { return (at[0] - '0') * 10 + (at[1] - '0'); }
+
+// Digits where the text form has them, each value within what the program writes (a
+// time of day alone is written with day and month 0), so that a damaged line is
+// refused rather than read as another date.
+bool IsDateText(const char *date) {
+    if (!(date[2] == date[5] && std::strchr("-./", date[2]) && DigitsAt(date, {0, 1, 3, 4, 6, 7})))
+        return false;
+    const bool yearFirst = date[2] == '-';
+    return TwoDigits(date + 3) <= 12 && TwoDigits(yearFirst ? date + 6 : date) <= 31;
+}
+
+bool IsClockText(const char *time, std::initializer_list<int> colons, int firstMax) {
+    for (int at : colons)
+        if (time[at] != ':' || !IsDigit(time[at + 1]) || !IsDigit(time[at + 2]) || TwoDigits(time + at + 1) > 59)
+            return false;
+    return IsDigit(time[0]) && IsDigit(time[1]) && TwoDigits(time) <= firstMax;
 }
 
 // "-" first: unknown. Otherwise a whole decimal number, not negative.
@@ -77,7 +97,11 @@ template <typename Value> void AddKnown(Value *sum, Value other) {
         *sum = -1;
 }
 
-std::string Decimal(std::int64_t value) { return platform::formatInt(value); }
+void AppendDecimal(std::string *out, std::int64_t value) {
+    char digits[24];
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out->append(digits, result.ptr);
+}
 
 } // namespace
 
@@ -93,17 +117,20 @@ void CChargeRec::Clear(bool zero) {
 }
 
 bool CChargeRec::Decode(const char *data, std::size_t length) {
-    Clear(false);
-    bool valid;
     if (length == 0) {
         std::string line(data);
-        valid = DecodeText(line.data());
-    } else if (length <= 5) {
-        valid = DecodeSumCounter(reinterpret_cast<const unsigned char *>(data), length);
-    } else {
-        valid = DecodeCall(reinterpret_cast<const unsigned char *>(data), length, false);
+        return Decode(line.data(), 0);
     }
-    return valid;
+    Clear(false);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data);
+    return length <= 5 ? DecodeSumCounter(bytes, length) : DecodeCall(bytes, length, false);
+}
+
+bool CChargeRec::Decode(char *data, std::size_t length) {
+    if (length != 0)
+        return Decode(static_cast<const char *>(data), length);
+    Clear(false);
+    return DecodeText(data);
 }
 
 bool CChargeRec::DecodeExtended(const char *data, std::size_t length) {
@@ -156,17 +183,14 @@ bool CChargeRec::DecodeText(char *line) {
         const char *time = text(Time);
         const bool dateKnown = date[0] != '-';
         const bool timeKnown = time[0] != '-';
-        if (dateKnown && !(date[2] == date[5] && std::strchr("-./", date[2]) && DigitsAt(date, {0, 1, 3, 4, 6, 7})))
-            return false;
-        if (timeKnown && !(time[2] == ':' && DigitsAt(time, {0, 1, 3, 4})))
+        if ((dateKnown && !IsDateText(date)) || (timeKnown && !IsClockText(time, {2}, 23)))
             return false;
         dateTime = DateTextToMinutes(dateKnown ? date : nullptr, timeKnown ? time : nullptr);
         const char *span = text(Duration);
         if (span[0] != '-') {
-            if (span[2] != ':' || span[5] != ':' || !DigitsAt(span, {0, 1, 3, 4, 6, 7}))
+            if (!IsClockText(span, {2, 5}, 99))
                 return false;
-            auto two = [span](int at) { return (span[at] - '0') * 10 + (span[at + 1] - '0'); };
-            duration = two(0) * 3600 + two(3) * 60 + two(6);
+            duration = TwoDigits(span) * 3600 + TwoDigits(span + 3) * 60 + TwoDigits(span + 6);
         }
     }
     if (at[Direction] >= 0 && size(Direction) > 0) {
@@ -302,76 +326,111 @@ int CChargeRec::DirectionLine() const {
 int CChargeRec::DirectionMsnByte() const { return direction < kTextForm ? -1 : direction & 0xFF; }
 
 std::string CChargeRec::FormatField(int field, int options) const {
+    std::string text;
+    AppendFieldText(&text, field, options);
+    return text;
+}
+
+void CChargeRec::AppendFieldText(std::string *out, int field, int options) const {
     const ChargeContext &context = ChargeContext::Current();
+    auto number = [out](std::int64_t value, const char *unknown) {
+        if (value < 0)
+            *out += unknown;
+        else
+            AppendDecimal(out, value);
+    };
     switch (field) {
     case kFieldCount:
-        return Decimal(count);
+        AppendDecimal(out, count);
+        break;
     case kFieldDate:
-        return MinutesToDateText(dateTime);
+        AppendDateText(out, dateTime);
+        break;
     case kFieldTime:
-        return MinutesToTimeText(dateTime);
+        AppendTimeText(out, dateTime);
+        break;
     case kFieldDuration:
-        return SecondsToDurationText(duration);
+        AppendDurationText(out, duration);
+        break;
     case kFieldSubscriber:
-        return subscriber < 0 ? "--" : Decimal(subscriber);
+        number(subscriber, "--");
+        break;
     case kFieldName:
-        if (auto name = GetName())
-            return *name;
-        if (subscriber < 0 || subscriber >= ChargeContext::kNamedSubscribers)
-            return "-";
-        return context.subscriberText + " " + Decimal(subscriber);
+        if (subscriber >= 0 && subscriber < ChargeContext::kNamedSubscribers && !context.names[subscriber].empty())
+            *out += context.names[subscriber];
+        else if (subscriber < 0 || subscriber >= ChargeContext::kNamedSubscribers)
+            *out += '-';
+        else {
+            *out += context.subscriberText;
+            *out += ' ';
+            AppendDecimal(out, subscriber);
+        }
+        break;
     case kFieldMsn:
-        return msn < 0 ? "--" : Decimal(msn);
+        number(msn, "--");
+        break;
     case kFieldDirection: {
-        if (direction < 0)
-            return "-";
-        std::string text{DirectionLetter(), NibbleChar(DirectionLine())};
+        if (direction < 0) {
+            *out += '-';
+            break;
+        }
+        *out += DirectionLetter();
+        *out += NibbleChar(DirectionLine());
         const int msnByte = DirectionMsnByte();
         if (msnByte == kNoMsnExtended)
-            text += ' ';
+            *out += ' ';
         else if (msnByte >= 0 && msnByte != kNoMsnText)
-            text += NibbleChar(msnByte);
-        return text;
+            *out += NibbleChar(msnByte);
+        break;
     }
     case kFieldKind:
         if (kind < 0)
-            return "-";
-        if (options & kFormatKindDigit)
-            return std::string(1, NibbleChar(kind));
-        if (static_cast<std::size_t>(kind) < context.modeNames.size())
-            return context.modeNames[kind];
-        return Decimal(kind);
+            *out += '-';
+        else if (options & kFormatKindDigit)
+            *out += NibbleChar(kind);
+        else if (static_cast<std::size_t>(kind) < context.modeNames.size())
+            *out += context.modeNames[kind];
+        else
+            AppendDecimal(out, kind);
+        break;
     case kFieldClient:
-        return client.empty() ? "-" : client;
+        *out += client.empty() ? std::string_view("-") : std::string_view(client);
+        break;
     case kFieldExternal:
-        return ShownNumber();
+        AppendShownNumber(out, external, context);
+        break;
     case kFieldGroup:
-        return group ? *group : context.noGroupText;
+        *out += group ? *group : context.noGroupText;
+        break;
     case kFieldUnits:
-        return units < 0 ? "-" : Decimal(units);
+        number(units, "-");
+        break;
     case kFieldAmount:
-        return amount < 0 ? "-" : AmountToText(amount, context.Unit());
+        *out += amount < 0 ? std::string("-") : AmountToText(amount, context.Unit());
+        break;
     case kFieldEuro:
-        return amount < 0 ? "-" : AmountToEuroText(amount, context.Unit(), context.EuroRate());
+        *out += amount < 0 ? std::string("-") : AmountToEuroText(amount, context.Unit(), context.EuroRate());
+        break;
     default:
-        return {};
+        break;
     }
 }
 
 void CChargeRec::AppendField(std::string *buffer, int field, std::uint32_t columnWord) const {
-    const std::string text = FormatField(field, columnWord & kColumnsKindDigit ? kFormatKindDigit : 0);
+    const std::size_t start = buffer->size();
+    AppendFieldText(buffer, field, columnWord & kColumnsKindDigit ? kFormatKindDigit : 0);
     if (!(columnWord & kColumnsPadded)) {
-        *buffer += text;
         *buffer += '\t';
         return;
     }
-    const int blanks = kFieldWidths[field] - static_cast<int>(text.size()) - 1;
-    const bool right = field == kFieldUnits || field == kFieldAmount || field == kFieldEuro;
-    if (right && blanks > 0)
-        buffer->append(blanks, ' ');
-    *buffer += text;
-    if (!right && blanks > 0)
-        buffer->append(blanks, ' ');
+    const int blanks = kFieldWidths[field] - static_cast<int>(buffer->size() - start) - 1;
+    if (blanks > 0) {
+        const bool right = field == kFieldUnits || field == kFieldAmount || field == kFieldEuro;
+        if (right)
+            buffer->insert(start, blanks, ' ');
+        else
+            buffer->append(blanks, ' ');
+    }
     *buffer += ' ';
 }
 

@@ -73,11 +73,15 @@ public:
     // 5: a binary call record. A binary value is read up to length + 1 bytes, the NUL
     // that the caller puts behind it. True when the record is valid.
     bool Decode(const char *data, std::size_t length);
+    // The same, splitting a text line in place.
+    bool Decode(char *data, std::size_t length);
     // One extended binary call record of `length` bytes (and the NUL behind it), valid
     // only when it holds its layout exactly.
     bool DecodeExtended(const char *data, std::size_t length);
 
     std::string FormatField(int kind, int options = 0) const;
+    // The same text appended to a buffer.
+    void AppendFieldText(std::string *buffer, int kind, int options = 0) const;
     // Appends the selected columns; returns the number of characters appended.
     int FormatLine(std::string *buffer, std::uint32_t columnWord) const;
     void AppendField(std::string *buffer, int kind, std::uint32_t columnWord) const;

@@ -169,24 +169,33 @@ bool CChargeRecList::LoadText(std::string_view text) {
     data::Trace(kTag, "LoadText()");
     Reset();
     m_owning = true;
+    // One copy of the whole text, each line ended with a NUL and split in place.
+    std::string lines(text);
+    const std::size_t size = lines.size();
+    if (!Reserve(std::count(lines.begin(), lines.end(), '\n') + 1)) {
+        Reset();
+        return false;
+    }
     std::size_t at = 0;
-    std::string line;
     std::size_t lineNumber = 0;
-    while (at < text.size()) {
-        const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-        if (end > at) {
+    while (at < size) {
+        std::size_t end = at;
+        while (end < size && lines[end] != '\r' && lines[end] != '\n' && lines[end] != '\0')
+            ++end;
+        const bool embeddedNul = end < size && lines[end] == '\0';
+        if (end > at || embeddedNul) {
             ++lineNumber;
-            line.assign(text.substr(at, end - at));
+            lines[end] = '\0'; // the terminator std::string keeps behind the text when end is the size
             auto record = std::make_unique<CChargeRec>();
-            if (line.find('\0') != std::string::npos || !record->Decode(line.c_str(), 0) || !Grow(1)) {
+            if (embeddedNul || !record->Decode(&lines[at], 0) || !Grow(1)) {
                 data::Trace(kTag, "LoadText(): line " + platform::formatInt(lineNumber) + " does not decode");
                 Reset();
                 return false;
             }
             TakeOwned(std::move(record));
         }
-        at = end;
-        while (at < text.size() && (text[at] == '\r' || text[at] == '\n'))
+        at = end + 1; // past the line end, now a NUL
+        while (at < size && (lines[at] == '\r' || lines[at] == '\n'))
             ++at;
     }
     UpdatePresence(0);
@@ -499,6 +508,7 @@ int CChargeRecList::WriteText(std::string *buffer, std::uint32_t columnWord, std
         *unitsTotal = 0;
     if (amountTotal)
         *amountTotal = 0;
+    buffer->reserve(buffer->size() + m_items.size() * 64);
     for (const CChargeRec *record : m_items) {
         record->FormatLine(buffer, columnWord);
         *buffer += "\r\n";

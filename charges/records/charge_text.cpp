@@ -1,8 +1,7 @@
 #include "charges/records/charge_text.h"
 
 #include <array>
-#include <cstdio>
-#include <cstring>
+#include <initializer_list>
 
 namespace charges {
 
@@ -25,17 +24,31 @@ template <std::size_t size> std::array<char, size> Positions(const char *text) {
     return out;
 }
 
-std::string TwoDigitsText(int a, int b, int c, char separator) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d%c%02d%c%02d", a, separator, b, separator, c);
-    return buffer;
+// Two-digit groups with a separator between them, "%02d" each (values below 100).
+void AppendTwoDigits(std::string *out, std::initializer_list<int> groups, char separator) {
+    bool first = true;
+    for (int value : groups) {
+        if (!first)
+            *out += separator;
+        first = false;
+        *out += static_cast<char>('0' + value / 10);
+        *out += static_cast<char>('0' + value % 10);
+    }
+}
+
+template <void (*append)(std::string *, std::int32_t)> std::string Text(std::int32_t value) {
+    std::string text;
+    append(&text, value);
+    return text;
 }
 
 } // namespace
 
 int SplitFields(char **starts, int *lengths, char *text, int maximum, const char *delimiters, int options) {
-    const char *delims = delimiters ? delimiters : kDefaultDelimiters;
-    auto isDelimiter = [delims](char c) { return c != 0 && std::strchr(delims, c) != nullptr; };
+    std::array<bool, 256> delimiter{};
+    for (const char *d = delimiters ? delimiters : kDefaultDelimiters; *d; ++d)
+        delimiter[static_cast<unsigned char>(*d)] = true;
+    auto isDelimiter = [&delimiter](char c) { return delimiter[static_cast<unsigned char>(c)]; };
     char *at = text;
     int count = 0;
     if (!(options & kSplitEmptyFields))
@@ -93,28 +106,39 @@ std::int32_t DateBytesToMinutes(const unsigned char *bytes) {
     return PackMinutes(bytes[2], bytes[1], bytes[0], bytes[3], bytes[4]);
 }
 
-std::string MinutesToDateText(std::int32_t v) {
+void AppendDateText(std::string *out, std::int32_t v) {
     if (v < 0)
-        return "--.--.--";
-    return TwoDigitsText((v % kMinutesPerMonth) / kMinutesPerDay, (v % kMinutesPerYear) / kMinutesPerMonth,
-                         (v / kMinutesPerYear + 90) % 100, '.');
+        *out += "--.--.--";
+    else
+        AppendTwoDigits(out,
+                        {(v % kMinutesPerMonth) / kMinutesPerDay, (v % kMinutesPerYear) / kMinutesPerMonth,
+                         (v / kMinutesPerYear + 90) % 100},
+                        '.');
 }
 
-std::string MinutesToTimeText(std::int32_t v) {
+void AppendTimeText(std::string *out, std::int32_t v) {
     if (v < 0)
-        return "--:--";
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d", (v % kMinutesPerDay) / 60, v % 60);
-    return buffer;
+        *out += "--:--";
+    else
+        AppendTwoDigits(out, {(v % kMinutesPerDay) / 60, v % 60}, ':');
 }
 
-std::string SecondsToDurationText(std::int32_t seconds) {
-    if (seconds < 0)
-        return "--:--:--";
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%02u:%02u:%02u", static_cast<unsigned>(seconds / 3600),
-                  static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60));
-    return buffer;
+void AppendDurationText(std::string *out, std::int32_t seconds) {
+    if (seconds < 0) {
+        *out += "--:--:--";
+        return;
+    }
+    const int hours = seconds / 3600;
+    if (hours < 100)
+        AppendTwoDigits(out, {hours}, ':');
+    else
+        *out += std::to_string(hours);
+    *out += ':';
+    AppendTwoDigits(out, {seconds / 60 % 60, seconds % 60}, ':');
 }
+
+std::string MinutesToDateText(std::int32_t v) { return Text<AppendDateText>(v); }
+std::string MinutesToTimeText(std::int32_t v) { return Text<AppendTimeText>(v); }
+std::string SecondsToDurationText(std::int32_t seconds) { return Text<AppendDurationText>(seconds); }
 
 } // namespace charges

@@ -40,4 +40,9 @@ std::string MinutesToTimeText(std::int32_t minutes);
 // "HH:MM:SS", hours in as many digits as they need; "--:--:--" when unknown.
 std::string SecondsToDurationText(std::int32_t seconds);
 
+// The same texts appended to a buffer.
+void AppendDateText(std::string *out, std::int32_t minutes);
+void AppendTimeText(std::string *out, std::int32_t minutes);
+void AppendDurationText(std::string *out, std::int32_t seconds);
+
 } // namespace charges

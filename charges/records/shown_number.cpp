@@ -33,4 +33,15 @@ std::string ShownNumber(std::string_view stored, const ChargeContext &context) {
     return number;
 }
 
+void AppendShownNumber(std::string *out, std::string_view stored, const ChargeContext &context) {
+    const FilterSettings &filter = context.filter;
+    const bool rewritten = (filter.flags & kFilterOn) && (filter.cbcFilter || filter.areaCodeList);
+    if (stored.empty())
+        *out += '-';
+    else if (!rewritten)
+        *out += stored;
+    else
+        *out += ShownNumber(stored, context);
+}
+
 } // namespace charges

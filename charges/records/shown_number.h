@@ -11,5 +11,6 @@ namespace charges {
 class ChargeContext;
 
 std::string ShownNumber(std::string_view stored, const ChargeContext &context);
+void AppendShownNumber(std::string *out, std::string_view stored, const ChargeContext &context);
 
 } // namespace charges

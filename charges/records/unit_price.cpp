@@ -57,9 +57,11 @@ std::string AmountToText(std::int64_t amount, const UnitPrice &unit) {
     text += std::to_string(amount / unit.scale);
     if (unit.separator) {
         text += unit.separator;
-        std::string fraction = std::to_string(amount % unit.scale);
-        text.append(unit.fractionDigits - std::min<int>(fraction.size(), unit.fractionDigits), '0');
-        text += fraction;
+        if (unit.fractionDigits > 0) {
+            const std::string fraction = std::to_string(amount % unit.scale);
+            text.append(unit.fractionDigits - std::min<int>(fraction.size(), unit.fractionDigits), '0');
+            text += fraction;
+        }
     }
     text += unit.suffix;
     return text;

@@ -172,6 +172,11 @@ TEST_F(ChargeRecDecode, TextLinesThatAreRefused) {
         "01.02.9\t12:00\t00:01:00\t5\t3\t0911\t1",               // date of seven characters
         "0a.02.99\t12:00\t00:01:00\t5\t3\t0911\t1",              // a letter in the date
         "01.02.99\t12:00\t00.01:00\t5\t3\t0911\t1",              // duration separator
+        "01.13.99\t12:00\t00:01:00\t5\t3\t0911\t1",              // month 13
+        "32.12.99\t12:00\t00:01:00\t5\t3\t0911\t1",              // day 32
+        "01.02.99\t24:00\t00:01:00\t5\t3\t0911\t1",              // hour 24
+        "01.02.99\t12:60\t00:01:00\t5\t3\t0911\t1",              // minute 60
+        "01.02.99\t12:00\t00:60:00\t5\t3\t0911\t1",              // 60 minutes of duration
         "01.02.99\t12:00\t00:01:00\t5\t3\t0911",                 // six fields
         "5",                                                     // one field
         "01.02.99\t12:00\t00:01:00\t5\t1234\t0911\t1",           // MSN of four characters

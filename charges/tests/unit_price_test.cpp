@@ -47,6 +47,7 @@ TEST(UnitPrice, AmountsAreWrittenInTheFormOfTheUnit) {
     EXPECT_EQ(AmountToText(327675, "£0.05"), "£3276.75");
     EXPECT_EQ(AmountToText(7, "0,121 DM"), "0,007 DM");
     EXPECT_EQ(AmountToText(200, "L. 100"), "L. 200");
+    EXPECT_EQ(AmountToText(7, "1, DM"), "7, DM"); // a separator without fraction digits
     EXPECT_EQ(UnitsToAmount(-1, "0,12 DM"), -1);
     EXPECT_EQ(UnitsToAmount(99999, "99999999,99999999"), -1); // does not fit 64 bits
 }
