@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cstring>
 
 #include "charges/records/charge_context.h"
 #include "charges/records/charge_text.h"
 #include "charges/records/shown_number.h"
-#include "platform/text.h"
 
 namespace charges {
 
@@ -64,10 +62,12 @@ bool ReadNumber(const char *text, std::int32_t *out) {
         *out = -1;
         return true;
     }
-    auto value = platform::parseInt(text);
-    if (!value || *value > INT32_MAX || *value < 0)
+    const char *end = text + std::strlen(text);
+    std::int32_t value = 0;
+    auto result = std::from_chars(text, end, value);
+    if (result.ec != std::errc() || result.ptr != end || value < 0)
         return false;
-    *out = static_cast<std::int32_t>(*value);
+    *out = value;
     return true;
 }
 

@@ -1,12 +1,14 @@
 #include "charges/records/charge_rec_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "charges/filter/filter_parsers.h"
 #include "charges/records/charge_context.h"
 #include "charges/records/charge_strings.h"
 #include "charges/records/charge_text.h"
+#include "charges/records/shown_number.h"
 #include "charges/records/subscriber_name_order.h"
 #include "data/trace.h"
 #include "platform/text.h"
@@ -171,23 +173,19 @@ bool CChargeRecList::LoadText(std::string_view text) {
     m_owning = true;
     // One copy of the whole text, each line ended with a NUL and split in place.
     std::string lines(text);
+    char *const data = lines.data();
     const std::size_t size = lines.size();
-    if (!Reserve(std::count(lines.begin(), lines.end(), '\n') + 1)) {
-        Reset();
-        return false;
-    }
     std::size_t at = 0;
     std::size_t lineNumber = 0;
     while (at < size) {
-        std::size_t end = at;
-        while (end < size && lines[end] != '\r' && lines[end] != '\n' && lines[end] != '\0')
-            ++end;
-        const bool embeddedNul = end < size && lines[end] == '\0';
+        // The line ends at CR, LF or the NUL behind the text; a NUL before the end is damage.
+        const std::size_t end = at + std::strcspn(data + at, "\r\n");
+        const bool embeddedNul = end < size && data[end] == '\0';
         if (end > at || embeddedNul) {
             ++lineNumber;
-            lines[end] = '\0'; // the terminator std::string keeps behind the text when end is the size
+            data[end] = '\0';
             auto record = std::make_unique<CChargeRec>();
-            if (embeddedNul || !record->Decode(&lines[at], 0) || !Grow(1)) {
+            if (embeddedNul || !record->Decode(data + at, 0) || !Grow(1)) {
                 data::Trace(kTag, "LoadText(): line " + platform::formatInt(lineNumber) + " does not decode");
                 Reset();
                 return false;
@@ -195,7 +193,7 @@ bool CChargeRecList::LoadText(std::string_view text) {
             TakeOwned(std::move(record));
         }
         at = end + 1; // past the line end, now a NUL
-        while (at < size && (lines[at] == '\r' || lines[at] == '\n'))
+        while (at < size && (data[at] == '\r' || data[at] == '\n'))
             ++at;
     }
     UpdatePresence(0);
@@ -340,6 +338,7 @@ void CChargeRecList::Sort(int key, int direction, bool force) {
         bool anyExternal = false;
         for (const CChargeRec *record : m_items)
             anyExternal = anyExternal || !record->external.empty();
+        const bool rewritten = RewritesNumbers(ChargeContext::Current());
         std::vector<std::int32_t> nameRank;
         if (key == kSortName)
             nameRank = SubscriberNameRanks(ChargeContext::Current().names);
@@ -356,7 +355,10 @@ void CChargeRecList::Sort(int key, int direction, bool force) {
             case kSortDirection: return r.direction;
             case kSortKind: return r.kind;
             case kSortClient: return NumberValue(r.client, 11, 0);
-            case kSortExternal: return anyExternal ? NumberValue(r.ShownNumber(), 12, 58) : r.index;
+            case kSortExternal:
+                if (!anyExternal)
+                    return r.index;
+                return NumberValue(rewritten ? r.ShownNumber() : r.external, 12, 58); // "" and "-" both 0
             default: return r.units;
             }
         };

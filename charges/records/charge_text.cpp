@@ -1,6 +1,7 @@
 #include "charges/records/charge_text.h"
 
 #include <array>
+#include <cstring>
 #include <initializer_list>
 
 namespace charges {
@@ -26,14 +27,15 @@ template <std::size_t size> std::array<char, size> Positions(const char *text) {
 
 // Two-digit groups with a separator between them, "%02d" each (values below 100).
 void AppendTwoDigits(std::string *out, std::initializer_list<int> groups, char separator) {
-    bool first = true;
+    char text[12];
+    std::size_t length = 0;
     for (int value : groups) {
-        if (!first)
-            *out += separator;
-        first = false;
-        *out += static_cast<char>('0' + value / 10);
-        *out += static_cast<char>('0' + value % 10);
+        if (length)
+            text[length++] = separator;
+        text[length++] = static_cast<char>('0' + value / 10);
+        text[length++] = static_cast<char>('0' + value % 10);
     }
+    out->append(text, length);
 }
 
 template <void (*append)(std::string *, std::int32_t)> std::string Text(std::int32_t value) {
@@ -45,10 +47,8 @@ template <void (*append)(std::string *, std::int32_t)> std::string Text(std::int
 } // namespace
 
 int SplitFields(char **starts, int *lengths, char *text, int maximum, const char *delimiters, int options) {
-    std::array<bool, 256> delimiter{};
-    for (const char *d = delimiters ? delimiters : kDefaultDelimiters; *d; ++d)
-        delimiter[static_cast<unsigned char>(*d)] = true;
-    auto isDelimiter = [&delimiter](char c) { return delimiter[static_cast<unsigned char>(c)]; };
+    const char *delims = delimiters ? delimiters : kDefaultDelimiters;
+    auto isDelimiter = [delims](char c) { return c != 0 && std::strchr(delims, c) != nullptr; };
     char *at = text;
     int count = 0;
     if (!(options & kSplitEmptyFields))
@@ -61,8 +61,7 @@ int SplitFields(char **starts, int *lengths, char *text, int maximum, const char
             while (*at == ' ')
                 ++at;
         char *start = at;
-        while (*at && !isDelimiter(*at))
-            ++at;
+        at = delims[0] && !delims[1] ? strchrnul(at, delims[0]) : at + std::strcspn(at, delims);
         starts[count] = start;
         if (lengths)
             lengths[count] = static_cast<int>(at - start);

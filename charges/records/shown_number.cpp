@@ -33,12 +33,15 @@ std::string ShownNumber(std::string_view stored, const ChargeContext &context) {
     return number;
 }
 
-void AppendShownNumber(std::string *out, std::string_view stored, const ChargeContext &context) {
+bool RewritesNumbers(const ChargeContext &context) {
     const FilterSettings &filter = context.filter;
-    const bool rewritten = (filter.flags & kFilterOn) && (filter.cbcFilter || filter.areaCodeList);
+    return (filter.flags & kFilterOn) && (filter.cbcFilter || filter.areaCodeList);
+}
+
+void AppendShownNumber(std::string *out, std::string_view stored, const ChargeContext &context) {
     if (stored.empty())
         *out += '-';
-    else if (!rewritten)
+    else if (!RewritesNumbers(context))
         *out += stored;
     else
         *out += ShownNumber(stored, context);

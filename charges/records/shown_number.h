@@ -12,5 +12,7 @@ class ChargeContext;
 
 std::string ShownNumber(std::string_view stored, const ChargeContext &context);
 void AppendShownNumber(std::string *out, std::string_view stored, const ChargeContext &context);
+// False when the shown numbers are the stored ones ("-" for an empty one).
+bool RewritesNumbers(const ChargeContext &context);
 
 } // namespace charges
