@@ -298,6 +298,20 @@ TEST_F(ChargeRecListTest, AppendListHandsTheRecordsOver) {
     EXPECT_EQ(extra->index, 4);
 }
 
+TEST_F(ChargeRecListTest, DeletingAThousandRecordsShowsTheWaitCursor) {
+    std::vector<bool> cursor;
+    context.showWaitCursor = [&](bool on) { cursor.push_back(on); };
+    std::string text;
+    for (int i = 0; i < 999; ++i)
+        text += "12\t5\r\n";
+    ASSERT_TRUE(list.LoadText(text));
+    list.Reset();
+    EXPECT_TRUE(cursor.empty());
+    ASSERT_TRUE(list.LoadText(text + "12\t5\r\n"));
+    list.Reset();
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false}));
+}
+
 TEST_F(ChargeRecListTest, NewUnitRecomputesTheAmounts) {
     Load({"12\t5"});
     ASSERT_TRUE(context.SetUnitText("0,10 EUR"));

@@ -28,6 +28,8 @@ TEST(PrefixList, ItemsAreOptionalDashDigitsAndOptionalStar) {
     for (const char *bad : {"", "-", "0180,,0190", "0180,", "*", "01a", "0180 0190", "1234567"})
         EXPECT_EQ(ParsePrefixList(bad, 6, nullptr), 0) << bad;
     EXPECT_EQ(ParsePrefixList("123456", 6, nullptr), 1);
+    EXPECT_EQ(ParsePrefixList("0180,-", 29, &items), 0);
+    EXPECT_TRUE(items.empty()); // a refused list gives no items
 }
 
 TEST(PrefixList, TheLastMatchingRuleDecides) {
