@@ -19,11 +19,16 @@
 #include "data/edition_strings.h"
 #include "platform/qt/qt_loop_host.h"
 #include "ui/dialog_runner.h"
+#include "ui/display_check.h"
 #include "ui/file_chooser.h"
 #include "ui/prompter.h"
+#include "ui/stock_translations.h"
 
 int main(int argc, char *argv[]) {
+    if (!ui::EnsureGraphicalDisplay(argc, argv))
+        return 1;
     QApplication application(argc, argv);
+    ui::InstallGermanStockTexts();
     // The protocol layers' timers and the link's notifications run on this loop, also under
     // the modal transfer dialog.
     platform::EventLoop loop;
