@@ -1,0 +1,36 @@
+#include "charges/records/shown_number.h"
+
+#include "charges/records/charge_context.h"
+
+namespace charges {
+
+namespace {
+
+void CutPrefix(std::string *number, std::string_view prefix) {
+    if (!prefix.empty() && std::string_view(*number).starts_with(prefix))
+        number->erase(0, prefix.size());
+}
+
+} // namespace
+
+std::string ShownNumber(std::string_view stored, const ChargeContext &context) {
+    if (stored.empty())
+        return "-";
+    std::string number(stored);
+    const FilterSettings &filter = context.filter;
+    if (!(filter.flags & kFilterOn))
+        return number;
+    if (filter.cbcFilter)
+        for (const Carrier &carrier : context.carriers)
+            CutPrefix(&number, carrier.prefix);
+    if (filter.areaCodeList) {
+        if (number.empty() || number[0] != '0' + context.firstDigit)
+            number.insert(0, context.ownAreaCode);
+        if (!filter.showAreaCode)
+            for (const std::string &code : context.areaCodes)
+                CutPrefix(&number, code);
+    }
+    return number;
+}
+
+} // namespace charges
