@@ -287,6 +287,7 @@ command::State CMainFrame::CommandState(int command) const {
     state.svcOpenAtStart = m_app.Edition().m_fSvcOpenAtStart != 0;
     state.svcConnected = m_svcConnected;
     state.hasRecentFile = !m_app.RecentFiles().empty();
+    state.mailProgram = command == ID_FILE_SEND_MAIL && ui::CanSendMail();
     return state;
 }
 
@@ -329,6 +330,7 @@ void CMainFrame::OnCommand(int id) {
     case ID_FILE_PRINT: OnFilePrint(); break;
     case ID_FILE_PRINT_PREVIEW: OnFilePrintPreview(); break;
     case ID_FILE_PRINT_SETUP: OnFilePrintSetup(); break;
+    case ID_FILE_SEND_MAIL: OnFileSendMail(); break;
     case ID_VIEW_TOOLBAR: m_toolBar->setVisible(!m_toolBar->isVisible()); break;
     case ID_VIEW_STATUS_BAR: statusBar()->setVisible(!statusBar()->isVisible()); break;
     case ID_NEXT_PANE:
@@ -587,6 +589,19 @@ void CMainFrame::OnFilePrintPreview() {
         PrintPages(*printer, m_app.Edition(), m_app.DataDoc(), *range);
     });
     Runner().Run(preview);
+}
+
+void CMainFrame::OnFileSendMail() {
+    data::Trace("CMainFrame", "OnFileSendMail()");
+    // The mail carries the document as it is on disk: the changes are saved first, and a
+    // new document gets its file.
+    if (!SaveModified())
+        return;
+    if (m_doc.PathName().empty() && !OnFileSaveAs())
+        return;
+    if (!ui::SendMailWithAttachment(m_doc.PathName(), m_toolStarter))
+        m_prompter.Tell("Das Mail-Programm konnte nicht gestartet werden.", ui::Severity::Error,
+                        m_app.ApplicationName());
 }
 
 void CMainFrame::OnFilePrintSetup() {

@@ -15,6 +15,7 @@
 #include "config/doc/ck97n_doc.h"
 #include "config/frame/commands.h"
 #include "protocol/svc/svc_library.h"
+#include "ui/desktop_integration.h"
 
 class CK97nApp;
 class CLeftView;
@@ -92,6 +93,10 @@ public:
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
+    // Sends the saved document through the desktop's mail program, after the save question.
+    void OnFileSendMail();
+    // How desktop tools are started (a test records them instead).
+    void SetToolStarter(ui::ToolStarter starter) { m_toolStarter = std::move(starter); }
     QPrinter &Printer();
     // The document's save question; false when the user cancelled or the save failed.
     bool SaveModified();
@@ -141,4 +146,5 @@ private:
     std::unique_ptr<FrameService> m_service;
     std::unique_ptr<QPrinter> m_printer;
     bool m_svcConnected = false; // the service connection at the last update
+    ui::ToolStarter m_toolStarter = ui::DetachedStarter();
 };
