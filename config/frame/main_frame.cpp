@@ -1,6 +1,7 @@
 #include "config/frame/main_frame.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -12,6 +13,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -19,6 +21,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "config/app/ck97n_app.h"
@@ -136,6 +139,7 @@ CMainFrame::CMainFrame(CK97nApp &app, ui::Prompter &prompter, ui::FileChooser &c
     const ProfileSettings &s = m_app.Settings();
     setMinimumSize(m_app.Edition().m_iMinDX, m_app.Edition().m_iMinDY);
     setGeometry(s.m_iScreenX, s.m_iScreenY, s.m_iScreenDX, s.m_iScreenDY);
+    m_sizeOnShow = m_app.Profile().getInt("Screen", "DX", 0) <= 0;
     if (std::optional<std::string> bars = m_app.Profile().getBinary(kBarStates, "State"))
         restoreState(QByteArray(bars->data(), static_cast<qsizetype>(bars->size())));
     UpdateTitle();
@@ -371,6 +375,24 @@ void CMainFrame::OnCommand(int id) {
         break;
     }
     UpdateCommands();
+}
+
+QSize CMainFrame::FirstStartSize() {
+    auto *splitter = static_cast<QSplitter *>(centralWidget());
+    const QSize page = m_view->LargestPageNeed();
+    int height = page.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    if (m_toolBar)
+        height += m_toolBar->sizeHint().height();
+    const int width = splitter->sizes().value(0, 220) + splitter->handleWidth() + page.width() +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QSize size = QSize(width, height).expandedTo(minimumSize());
+    // Within the screen, less the window's own offset from its corner and room for its title bar.
+    if (const QScreen *where = screen()) {
+        const QRect available = where->availableGeometry();
+        const QPoint offset = geometry().topLeft() - available.topLeft();
+        size = size.boundedTo(available.size() - QSize(std::max(0, offset.x()), std::max(0, offset.y()) + 40));
+    }
+    return size;
 }
 
 void CMainFrame::UpdateTitle() {
@@ -647,6 +669,16 @@ void CMainFrame::dropEvent(QDropEvent *event) {
         return;
     event->acceptProposedAction();
     OnDropFiles(paths);
+}
+
+void CMainFrame::showEvent(QShowEvent *event) {
+    // Without a stored placement the window opens showing the largest page of the document
+    // it opens with whole.
+    if (m_sizeOnShow) {
+        m_sizeOnShow = false;
+        resize(FirstStartSize());
+    }
+    QMainWindow::showEvent(event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event) {

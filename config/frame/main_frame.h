@@ -103,6 +103,7 @@ public:
 
 protected:
     void closeEvent(class QCloseEvent *event) override;
+    void showEvent(class QShowEvent *event) override;
     void dragEnterEvent(class QDragEnterEvent *event) override;
     void dropEvent(class QDropEvent *event) override;
 
@@ -111,6 +112,8 @@ private:
     QMenu *BuildMenu(const command::Menu &menu);
     void BuildRecentMenu();
     void UpdateTitle();
+    // Room for the largest page and the bars, within the screen, at least the minimum.
+    QSize FirstStartSize();
     void OnSelectionChanged(std::uint32_t id);
     std::string ChooseSavePath();
     // Saves under path; says why not and returns false when it fails.
@@ -146,5 +149,6 @@ private:
     std::unique_ptr<FrameService> m_service;
     std::unique_ptr<QPrinter> m_printer;
     bool m_svcConnected = false; // the service connection at the last update
+    bool m_sizeOnShow = false;   // no stored placement: the first show sizes the window
     ui::ToolStarter m_toolStarter = ui::DetachedStarter();
 };
