@@ -10,6 +10,7 @@
 // name without folder; the names the settings use ("LINKCTL.EXE", "linkctl.exe")
 // map to the one Linux name ("linkctl"). No shell is involved.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,14 @@ std::string programFileName(std::string_view name);
 // The new process's pid, or nullopt (with a reason in *error).
 std::optional<pid_t> startProgram(std::string_view name, const std::vector<std::string> &arguments,
                                   std::string *error = nullptr);
+
+// Starts the program at an absolute path with exactly this argv (argv[0] first;
+// empty: the path): no shell, no search of PATH, and no descriptor but 0, 1 and 2
+// goes to the new process. A relative path is refused.
+//
+//   auto pid = platform::startProgramAt("/opt/pabx/bin/chargelog", {"chargelog", "/auto"});
+std::optional<pid_t> startProgramAt(const std::filesystem::path &path, const std::vector<std::string> &argv,
+                                    std::string *error = nullptr);
 
 enum class ProcessWait { Exited, TimedOut, Error };
 
