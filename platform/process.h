@@ -6,10 +6,11 @@
 //   if (ctl.wait(3000) == platform::ProcessWait::TimedOut) ...
 //   loop.watchFd(ctl.fd(), EPOLLIN, ...);                            // readable once it ended
 //
-// Programs are started only from the program folder (folders.h), by their file
-// name without folder; the names the settings use ("LINKCTL.EXE", "linkctl.exe")
+// Programs are started from the program folder (folders.h), or from another install
+// folder the caller names, by their file name without folder; the names the settings use ("LINKCTL.EXE", "linkctl.exe")
 // map to the one Linux name ("linkctl"). No shell is involved.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,9 @@ std::string programFileName(std::string_view name);
 // The new process's pid, or nullopt (with a reason in *error).
 std::optional<pid_t> startProgram(std::string_view name, const std::vector<std::string> &arguments,
                                   std::string *error = nullptr);
+// The same from another install folder of the suite (a library's own, say).
+std::optional<pid_t> startProgramIn(const std::filesystem::path &folder, std::string_view name,
+                                    const std::vector<std::string> &arguments, std::string *error = nullptr);
 
 enum class ProcessWait { Exited, TimedOut, Error };
 
