@@ -91,6 +91,8 @@ void Layer2Engine::resetToSetup()
     m_host.stopTimer(kT3);
     m_state = EngineState::SetUp;
     m_retry = 0;
+    // The old numbering is void: no RR of it may follow the U-START.
+    m_ackPending = false;
     // Set the link up anew at once, as after exhausted T1 retries, rather than wait
     // for the PABX to do it.
     sendShort(kTypeUStart);
