@@ -202,6 +202,38 @@ TEST_F(TransferEndToEnd, CancelWhileReadingLeavesTheDocumentAlone) {
     EXPECT_EQ(app->m_pWndTransLock, nullptr);
 }
 
+TEST_F(TransferEndToEnd, AReadFromAnotherFirmwareRunsOnItsOwnCapabilitiesAndTheProgramTakesThemAtTheEnd) {
+    StartLine({"line", "--pabx", "390"});
+    Make(Edition::Cfg);
+    const EditionContext program = app->Context();
+    ASSERT_NE(program.edition.m_iVersion, 390);
+    int looks = 0, programChanged = 0;
+    runner.onTick = [&] {
+        ++looks;
+        // What an open page sees between the transfer's steps.
+        const EditionContext &current = EditionContext::Current();
+        if (&current != &app->Context() || !(current.props == program.props) ||
+            current.edition.m_iVersion != program.edition.m_iVersion)
+            ++programChanged;
+    };
+    ASSERT_TRUE(Run(1));
+    EXPECT_GT(looks, 0);
+    EXPECT_EQ(programChanged, 0);
+    ExpectTheDocumentTookTheResult();
+    EXPECT_EQ(app->Context().edition.m_iVersion, 390) << "the program takes the firmware the PABX reported";
+    EXPECT_EQ(&EditionContext::Current(), &app->Context());
+}
+
+TEST_F(TransferEndToEnd, ACancelledReadFromAnotherFirmwareLeavesTheProgramsCapabilities) {
+    StartLine({"line", "--pabx", "390"});
+    Make(Edition::Cfg);
+    const EditionContext program = app->Context();
+    runner.cancelWhileRunning = true;
+    EXPECT_FALSE(Run(1));
+    EXPECT_TRUE(app->Context().props == program.props);
+    EXPECT_EQ(app->Context().edition.m_iVersion, program.edition.m_iVersion);
+}
+
 // The simulator's PABX behind the ISDN exchange or the client library.
 class SimulatedPabx {
 public:
