@@ -20,6 +20,7 @@
 #include "protocol/layer_registry.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ protected:
     void TraceHex(std::string_view text, const std::uint8_t *data, std::uint32_t count) const;
     // Passes an event to the layer above (OnRx(event, -1, 0, 0)); at the top it ends.
     void PassUp(std::uint32_t event);
+    // The message waiting below, read into the receive buffer (cleared first) also while this
+    // layer is not connected yet, as a connect answer is; empty when nothing usable waits.
+    std::span<const std::uint8_t> PullFromBelow();
 
     LayerRegistry &m_registry;
     CLayerPP *m_upper = nullptr;

@@ -375,19 +375,26 @@ void Layer2Engine::afterFrame()
 
 // ---- timers ----
 
+// An unanswered U-START or U-DISC goes out again until the retries are spent; then the link
+// is given up.
+void Layer2Engine::repeatOrGiveUp(std::uint8_t frameType, EngineState finalState)
+{
+    if (m_retry < kMaxRetries) {
+        ++m_retry;
+        sendShort(frameType);
+        m_host.startTimer(kT1, kT1Ms);
+        return;
+    }
+    freeSendQueue();
+    m_state = finalState;
+    releaseLink();
+}
+
 void Layer2Engine::onT1()
 {
     switch (m_state) {
     case EngineState::SetUp:
-        if (m_retry < kMaxRetries) {
-            ++m_retry;
-            sendShort(kTypeUStart);
-            m_host.startTimer(kT1, kT1Ms);
-        } else {
-            freeSendQueue();
-            m_state = EngineState::Terminating;
-            releaseLink();
-        }
+        repeatOrGiveUp(kTypeUStart, EngineState::Terminating);
         break;
     case EngineState::InformationTransfer:
     case EngineState::TimerRecovery:
@@ -410,15 +417,7 @@ void Layer2Engine::onT1()
         m_state = EngineState::TimerRecovery;
         break;
     case EngineState::Disconnecting:
-        if (m_retry < kMaxRetries) {
-            ++m_retry;
-            sendShort(kTypeUDisc);
-            m_host.startTimer(kT1, kT1Ms);
-        } else {
-            freeSendQueue();
-            m_state = EngineState::Released;
-            releaseLink();
-        }
+        repeatOrGiveUp(kTypeUDisc, EngineState::Released);
         break;
     default:
         break;
