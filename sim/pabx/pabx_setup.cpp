@@ -97,22 +97,40 @@ bool TakePabxOption(int argc, char **argv, int &i, PabxOptions &o, bool &bad)
 
 PabxSetup::PabxSetup(const PabxOptions &options) : m_options(options)
 {
+    m_configuration.RegisterIn(m_parts);
+    m_lcrLink.connectCode = LinkLcrConnectCode;
+    m_link.Register(LinkConfigurationService, m_configurationPart);
+    m_link.Register(LinkLcrService, m_lcrPart);
     if (!Enabled())
         return;
     LoadGolden(m_store, m_options.firmware == "420" ? Firmware::V420 : Firmware::V390, m_options.accessPin);
     m_store.refuseWrites = m_options.refuseWrites;
-    m_core.faults = m_options.faults;
     if (m_options.logFrames)
         m_store.onFrame = [](const Bytes &frame) {
             std::printf("frame %s\n", HexOf(frame).c_str());
             std::fflush(stdout);
         };
-    m_core.onLogout = [this] {
+    Configure(m_configurationLink);
+    Configure(m_lcrLink);
+}
+
+void PabxSetup::Configure(SessionCore &core)
+{
+    core.faults = m_options.faults;
+    core.onLogout = [this] {
         if (SaveStore() && !m_options.dumpPath.empty()) {
             std::printf("store saved\n");
             std::fflush(stdout);
         }
     };
+}
+
+std::unique_ptr<SessionCore> PabxSetup::NewConnection(std::uint8_t connectCode)
+{
+    auto core = std::make_unique<SessionCore>(m_parts);
+    core->connectCode = connectCode;
+    Configure(*core);
+    return core;
 }
 
 bool PabxSetup::SaveStore()

@@ -1,0 +1,30 @@
+#pragma once
+// The PABX's service kinds, as the PABX names them: the code of its PI-TPDU answer on ISDN (0x80 +
+// the service code), the session layer's user id of a login, and the two characters behind
+// A0 D0 of the calling subaddress by which an ISDN call asks for the kind.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace sim::pabx {
+
+struct ServiceKind {
+    std::string_view section;  // the kind's name
+    std::uint8_t serviceCode;
+    std::uint8_t userId;
+    std::string_view subaddress;
+};
+
+// In the order of their service index.
+std::span<const ServiceKind> ServiceKinds();
+const ServiceKind *KindOfUserId(std::uint8_t userId);
+const ServiceKind *KindOfSection(std::string_view section);
+
+// The PI-TPDU answer's code of a kind on ISDN.
+constexpr std::uint8_t IsdnConnectCode(const ServiceKind &kind) { return std::uint8_t(0x80 | kind.serviceCode); }
+
+// The user id of the link's own configuration login, which the configuration store serves too.
+inline constexpr std::uint8_t LinkConfigurationUserId = 6;
+
+} // namespace sim::pabx
