@@ -48,6 +48,8 @@ public:
     // 0xE00 connected, 0xF00 open and not connected, 0x300 closed.
     virtual std::uint32_t GetState(std::int32_t unused = kUnused);
     virtual void OnTimer();
+    // The descriptor the layer gave the timer host to watch is readable.
+    virtual void OnReadable() {}
 
     // Arms (or restarts) this layer's periodic timer; nothing happens without a timer host or
     // without a registry slot. Both return 1.
