@@ -17,6 +17,7 @@ using PutMessageFn = unsigned (*)(unsigned, unsigned char *);
 using GetMessageFn = unsigned (*)(unsigned, unsigned char **);
 using WaitForMessageFn = unsigned (*)(unsigned, struct timeval *);
 using GetTextFn = unsigned char *(*)(unsigned, unsigned char *);
+using FilenoFn = int (*)(unsigned);
 
 constexpr std::uint8_t DataB3 = 0x86;
 constexpr std::uint8_t Req = 0x80;
@@ -50,6 +51,8 @@ public:
     ~LibraryApi() override { dlclose(m_handle); }
 
     bool resolve(BindError *error) {
+        // Optional: without it the caller polls.
+        m_fileno = reinterpret_cast<FilenoFn>(dlsym(m_handle, "capi20_fileno"));
         return look(m_isInstalled, "capi20_isinstalled", error) &&
                look(m_register, "capi20_register", error) &&
                look(m_release, "capi20_release", error) &&
@@ -146,6 +149,14 @@ public:
         return m_waitForMessage(applId, &timeout);
     }
 
+    // The library reads exactly one frame per message from this descriptor and keeps nothing
+    // back, so it is readable exactly while a message waits.
+    int messageDescriptor(unsigned applId) override {
+        if (!m_fileno) return -1;
+        std::lock_guard guard(libraryLock());
+        return m_fileno(applId);
+    }
+
     bool getManufacturer(unsigned controller, std::string *out) override {
         unsigned char buffer[64 + 8] = {};
         std::lock_guard guard(libraryLock());
@@ -196,6 +207,7 @@ private:
     GetTextFn m_getManufacturer = nullptr;
     GetTextFn m_getVersion = nullptr;
     GetTextFn m_getSerialNumber = nullptr;
+    FilenoFn m_fileno = nullptr;
 };
 
 } // namespace

@@ -60,6 +60,9 @@ public:
     virtual unsigned getMessage(unsigned applId, Message *out) = 0;
     // Waits up to timeoutMs for a message (CAPI_WAIT_FOR_SIGNAL); 0 when one is there.
     virtual unsigned waitForMessage(unsigned applId, int timeoutMs) = 0;
+    // A descriptor that is readable while a message waits for the application, for an
+    // event loop to watch; -1 when the driver offers none (the caller then polls).
+    virtual int messageDescriptor(unsigned /*applId*/) { return -1; }
     virtual bool getManufacturer(unsigned controller, std::string *out) = 0;
     virtual bool getSerialNumber(unsigned controller, std::string *out) = 0;
     virtual bool getVersion(unsigned controller, Version *out) = 0;
