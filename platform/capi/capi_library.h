@@ -13,6 +13,7 @@
 // Application ids come from a machine-wide pool: never assume a fixed one.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -66,6 +67,9 @@ public:
     virtual bool getManufacturer(unsigned controller, std::string *out) = 0;
     virtual bool getSerialNumber(unsigned controller, std::string *out) = 0;
     virtual bool getVersion(unsigned controller, Version *out) = 0;
+    // CAPI_GET_PROFILE: the 64-byte profile of a controller (0: the global one,
+    // whose first word is the number of controllers). The CAPI result, 0 on success.
+    virtual unsigned getProfile(unsigned controller, std::uint8_t (&profile)[64]) = 0;
 };
 
 struct BindError {
@@ -79,5 +83,11 @@ struct BindError {
 inline constexpr const char *LibraryName = "libcapi20.so.3";
 
 std::unique_ptr<Api> bindLibrary(BindError *error, const char *libraryName = LibraryName);
+
+// The same binding over any symbol lookup (dlsym on the loaded library, or a
+// test's own), for callers that must see which function is missing. The
+// resolver is used during the call only.
+using SymbolResolver = std::function<void *(const char *name)>;
+std::unique_ptr<Api> bindSymbols(const SymbolResolver &resolve, BindError *error);
 
 } // namespace platform::capi

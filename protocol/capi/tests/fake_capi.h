@@ -44,6 +44,8 @@ public:
     bool getManufacturer(unsigned, std::string *out) override;
     bool getSerialNumber(unsigned, std::string *out) override;
     bool getVersion(unsigned, platform::capi::Version *out) override;
+    // The layer reads no profile.
+    unsigned getProfile(unsigned, std::uint8_t (&)[64]) override { return platform::capi::IllegalCommand; }
 
 private:
     FakeCapiState &m_state;
