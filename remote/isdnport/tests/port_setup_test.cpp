@@ -1,6 +1,7 @@
 // Set-up, the MSN search, error texts, reference counting and teardown.
 #include "scripted_port.h"
 
+#include "platform/library.h"
 #include "platform/registry.h"
 
 #include <dlfcn.h>
@@ -223,6 +224,24 @@ TEST(PortObject, AValueWithoutATextGetsTheGeneralOne)
     EXPECT_EQ(port->GetCapiErrorText(0x1234, text), 0);
     EXPECT_STREQ(text, "Unbekannter CAPI-Fehler");
     port->Release();
+}
+
+} // namespace
+} // namespace remote::isdnport::testing
+
+namespace remote::isdnport::testing {
+namespace {
+
+TEST(PortLibrary, ExportsQueryInterface)
+{
+    platform::Library library;
+    ASSERT_TRUE(library.loadPath(ISDNPORT_LIBRARY));
+    auto query = library.function<remote::IsdnportQueryInterface>("QueryInterface");
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(query(2), nullptr);
+    remote::CIsdnportWnd *port = query(1);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->Release(), 0);
 }
 
 } // namespace
