@@ -172,6 +172,27 @@ TEST_F(LinkProcessTest, TheFirstLoaderSwitchesTheLinkTraceOnForEveryProgram)
     EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("CopyRecData Service"))) << "details are never written";
 }
 
+// With the trace on, the library's unload trace runs while the processes end: after every
+// static object of the process is gone. It must still end both programs cleanly (in the
+// sanitizer build a report of either one fails the case).
+TEST_F(LinkProcessTest, ClientAndControlProgramEndCleanlyWithTheTraceOn)
+{
+    const auto log = platform::machineFolder() / "vemu2.log";
+    std::ofstream{log};
+    Client a;
+    a.openAndConnect("40");
+    const pid_t control = controlProgramPid();
+    ASSERT_GT(control, 0);
+    EXPECT_EQ(a.ask("close 40"), "close 1");
+    EXPECT_TRUE(processGone(control));
+    a.process().send("quit");
+    EXPECT_EQ(a.process().wait(), 0);
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(text, ::testing::HasSubstr("] linkdrv_test_client:  - Process_Detach\r\n"));
+    EXPECT_THAT(text, ::testing::HasSubstr("] linkctl:  - Process_Detach\r\n"));
+}
+
 TEST_F(LinkProcessTest, TwoClientsOnTwoServicesShareOneControlProgram)
 {
     Client a, b;
