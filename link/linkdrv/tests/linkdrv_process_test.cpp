@@ -116,9 +116,7 @@ protected:
             ::kill(pid, SIGKILL);
     }
 
-    // A simulated PABX on a fresh pseudo-terminal, which COM2 now names. The simulator
-    // answers one service request per line, so a case that brings the link up a second
-    // time gives the new control program a line of its own.
+    // A simulated PABX on a fresh pseudo-terminal, which COM2 now names.
     void startLine()
     {
         m_sim = std::make_unique<ChildProcess>(programFolder() + "/pabxsim", std::vector<std::string>{"line"});
@@ -133,6 +131,7 @@ protected:
     std::vector<std::unique_ptr<ChildProcess>> m_oldLines;
     std::unique_ptr<ChildProcess> m_sim;
 
+    // A line of its own for a new control program while a leftover one still holds the old.
     void replaceLine()
     {
         m_oldLines.push_back(std::move(m_sim));
@@ -263,8 +262,8 @@ TEST_F(LinkProcessTest, AKilledControlProgramDisconnectsEveryClient)
     EXPECT_TRUE(b.expectEvent("event 42 f00"));
     EXPECT_EQ(a.ask("state 40"), "state 0 0 0 0");
     EXPECT_EQ(b.ask("send 42 01"), "send -11");
-    // The link can be opened again.
-    replaceLine();
+    // The link can be opened again, on the same line: the simulator answers the new control
+    // program's service request although the link was never closed.
     a.openAndConnect("40");
     a.echo("40", "07");
 }
