@@ -26,13 +26,18 @@ constexpr Model kModels[] = {{"default", 0}, {"K53WV", PabxType::K53WV}, {"K53V"
 constexpr Edition kEditions[] = {Edition::Cfg, Edition::DialInd, Edition::Aws, Edition::Lcr, Edition::DialName};
 constexpr const char *kRows[] = {"DRAVO", "ZELKO", "BRANDIX", "KASTREL"};
 
-// Loads the document file and saves it again; returns the new file.
+// Loads the document file and saves it again; returns the new file without the time of the
+// save (which each save writes anew).
 std::string LoadAndSave()
 {
     CData_All loaded;
     EXPECT_EQ(loaded.MoveFile(0, 0), Result::Done);
     EXPECT_EQ(loaded.MoveFile(2, 0), Result::Done);
-    return ReadText("all.Elg");
+    std::string text = ReadText("all.Elg");
+    for (const char *key : {"\nsDate=", "\nsTime="})
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+            text.erase(at + 1, text.find_first_of("\r\n", at + 1) - at - 1);
+    return text;
 }
 
 // The base board's a/b port `index` of a document, when it has one.
