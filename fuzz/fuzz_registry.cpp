@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -38,6 +39,7 @@ void Collect(const std::string &key, int depth, Values &out)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     fuzz::EnterOwnWorld();
+    std::filesystem::create_directories(platform::registry::fileOf(kRoot).parent_path());
     return 0;
 }
 
