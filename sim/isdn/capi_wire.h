@@ -15,9 +15,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Command and subcommand bytes.
 namespace cmd {
-inline constexpr std::uint8_t Connect = 0x02, ConnectActive = 0x03, Disconnect = 0x04, Listen = 0x05,
+inline constexpr std::uint8_t Alert = 0x01, Connect = 0x02, ConnectActive = 0x03, Disconnect = 0x04,
+                              Listen = 0x05, Info = 0x08, SelectBProtocol = 0x41, Facility = 0x80,
                               ConnectB3 = 0x82, ConnectB3Active = 0x83, DisconnectB3 = 0x84,
-                              DataB3 = 0x86, Register = 0xF2, GetProfile = 0xE0,
+                              DataB3 = 0x86, ResetB3 = 0x87, Register = 0xF2, GetProfile = 0xE0,
                               GetManufacturer = 0xFA, GetVersion = 0xFC, GetSerialNumber = 0xFE;
 }
 namespace sub {

@@ -20,6 +20,15 @@ public:
     ExchangeServer(const ExchangeServer &) = delete;
     ExchangeServer &operator=(const ExchangeServer &) = delete;
 
+    // The exchange's clock stands still but for what a test moves it by (Exchange::advanceTo
+    // through withExchange). Before start.
+    void useManualClock() { m_manualClock = true; }
+
+    // Opens the control socket (mode 0600) at path, which start then serves: one command per
+    // line (control_command.h). A socket left at path by an earlier run is replaced, any other
+    // file is not. Before start; false with error() when it cannot.
+    bool openControl(const std::string &path);
+
     // False when no port could be had; error() says why.
     bool start(std::uint16_t port = 0);
     void stop();
@@ -38,6 +47,10 @@ public:
 private:
     void run();
     void sendFrame(int connection, const Bytes &frame);
+    // Moves the exchange's clock to real time (unless it is manual) and says how long poll may
+    // sleep until the next thing is due (-1: nothing is).
+    int advanceClock();
+    void serveControl(int connection, std::string &pending);
 
     Exchange m_exchange;
     std::mutex m_lock;
@@ -45,7 +58,10 @@ private:
     std::thread m_thread;
     int m_listen = -1;
     int m_wake = -1;
+    int m_control = -1;
+    std::string m_controlPath;
     std::uint16_t m_port = 0;
+    bool m_manualClock = false;
     std::string m_error;
 };
 

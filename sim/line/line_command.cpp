@@ -18,9 +18,9 @@ namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
 
-void usage()
+void usage(std::FILE *to = stderr)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: pabxsim line [--link PATH] [--answer TEXT] [--never-answer] [--answer-delay MS]\n"
                  "                    [--start-link] [--drop-acks N] [--corrupt N] [--out-of-sequence N]\n"
                  "                    [--rate N] [--pace] [--pabx 420|390 [PABX OPTIONS]]\n"
@@ -59,6 +59,10 @@ int runLineCommand(int argc, char **argv)
             continue;
         }
         const std::string arg = argv[i];
+        if (arg == "--help") {
+            usage(stdout);
+            return 0;
+        }
         auto value = [&](const char *&out) {
             if (i + 1 >= argc)
                 return false;

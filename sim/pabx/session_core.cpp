@@ -7,6 +7,8 @@ namespace sim::pabx {
 
 namespace {
 constexpr std::uint8_t kLogin = 1, kLogout = 2, kData = 3, kState = 4;
+constexpr std::uint8_t kStateOk = 0, kStateTransaction = 1, kStateError = 2;
+constexpr std::uint8_t kUserName = 1, kPassword = 2, kUserId = 5;
 
 // Transport data message: 02 F0 80 + session message [len16 = total - 2][type][sref][...].
 Bytes Transport(std::uint8_t type, std::uint8_t reference, const Bytes &body)
@@ -20,32 +22,75 @@ Bytes Transport(std::uint8_t type, std::uint8_t reference, const Bytes &body)
     return out;
 }
 
-// The service number of a login: parameter 5 with one byte, wherever it stands.
-std::optional<std::uint8_t> ServiceNumber(const Bytes &m, std::size_t from)
+// The state message: parameter 3 with the state, the one further parameter (the error value of an
+// error state, empty otherwise), parameter 5 with the user id.
+Bytes State(std::uint8_t reference, std::uint8_t state, std::optional<std::uint8_t> error, std::uint8_t userId)
 {
-    for (std::size_t i = from; i + 3 <= m.size();) {
+    Bytes body = {0x03, 0x00, 0x01, state, 0x04, 0x00};
+    if (error) {
+        body.insert(body.end(), {0x01, *error});
+    } else {
+        body.push_back(0x00);
+    }
+    body.insert(body.end(), {0x05, 0x00, 0x01, userId});
+    return Transport(kState, reference, body);
+}
+
+// The parameters of a session message from `from` on, by id; the first of an id counts. Null when
+// a length runs past the end.
+std::optional<std::map<std::uint8_t, Bytes>> Parameters(const Bytes &m, std::size_t from)
+{
+    std::map<std::uint8_t, Bytes> out;
+    for (std::size_t i = from; i < m.size();) {
+        if (i + 3 > m.size())
+            return std::nullopt;
         const std::size_t len = (static_cast<std::size_t>(m[i + 1]) << 8) | m[i + 2];
         if (i + 3 + len > m.size())
             return std::nullopt;
-        if (m[i] == 5 && len == 1)
-            return m[i + 3];
+        out.emplace(m[i], Bytes(m.begin() + std::ptrdiff_t(i + 3), m.begin() + std::ptrdiff_t(i + 3 + len)));
         i += 3 + len;
     }
-    return std::nullopt;
+    return out;
+}
+
+// A text parameter: the characters and a zero byte.
+std::string Text(const std::map<std::uint8_t, Bytes> &parameters, std::uint8_t id)
+{
+    auto it = parameters.find(id);
+    if (it == parameters.end())
+        return {};
+    const Bytes &b = it->second;
+    return std::string(b.begin(), std::find(b.begin(), b.end(), 0));
+}
+
+std::optional<std::uint8_t> UserId(const std::map<std::uint8_t, Bytes> &parameters)
+{
+    auto it = parameters.find(kUserId);
+    if (it == parameters.end() || it->second.size() != 1)
+        return std::nullopt;
+    return it->second[0];
 }
 } // namespace
 
-Bytes SessionCore::StateMessage(std::uint8_t value) const
+SessionCore::SessionCore(BlockStore &store)
+    : m_ownConfiguration(std::make_unique<ConfigurationPart>(store)), m_ownParts(std::make_unique<ServiceParts>()),
+      m_parts(*m_ownParts)
 {
-    return Transport(kState, sessionReference, {0x03, 0x00, 0x01, value, 0x04, 0x00, 0x00, 0x05, 0x00, 0x01,
-                                                m_serviceNumber});
+    m_ownConfiguration->RegisterIn(*m_ownParts);
 }
+
+SessionCore::SessionCore(const ServiceParts &parts) : m_parts(parts) {}
 
 std::vector<Bytes> SessionCore::Received(const Bytes &m)
 {
     m_replyDelayMs = 0;
-    if (m.size() == 4 && m[0] == 0x03 && m[1] == 0x01)
+    if (m.size() == 4 && m[0] == 0x03 && m[1] == 0x01) {
+        if (faults.noConnectAnswer)
+            return {};
+        if (faults.shortConnectAnswer)
+            return {{0x03, 0x01, connectCode}};
         return {{0x03, 0x01, connectCode, 0x00}};
+    }
     if (m.size() < 7 || m[0] != 0x02 || m[1] != 0xF0 || m[2] != 0x80)
         return {};
     const std::size_t length = (static_cast<std::size_t>(m[3]) << 8) | m[4];
@@ -53,43 +98,88 @@ std::vector<Bytes> SessionCore::Received(const Bytes &m)
         return {};
     switch (m[5]) {
     case kLogin:
-        m_serviceNumber = ServiceNumber(m, 7).value_or(0);
-        m_loggedIn = !faults.refuseLogin;
-        return {StateMessage(faults.refuseLogin ? 0 : 1)};
-    case kLogout: {
-        m_loggedIn = false;
-        Bytes answer = StateMessage(0);
-        if (onLogout)
-            onLogout();
-        return {answer};
-    }
-    case kData:
-        if (!m_loggedIn || m[6] != sessionReference)
+        return Login(m);
+    case kLogout:
+        return Logout(m);
+    case kData: {
+        auto it = m_sessions.find(m[6]);
+        if (it == m_sessions.end())
             return {};
-        return Data(Bytes(m.begin() + 7, m.end()));
+        return Data(it->first, it->second, Bytes(m.begin() + 7, m.end()));
+    }
     default:
         return {};
     }
 }
 
-std::vector<Bytes> SessionCore::Data(const Bytes &frame)
+std::uint8_t SessionCore::FreeReference() const
+{
+    std::uint8_t reference = sessionReference;
+    // Reference 0 belongs to the login itself.
+    while (m_sessions.count(reference) || reference == 0)
+        ++reference;
+    return reference;
+}
+
+std::vector<Bytes> SessionCore::Login(const Bytes &m)
+{
+    const auto parameters = Parameters(m, 7);
+    const std::uint8_t userId = parameters ? UserId(*parameters).value_or(0) : 0;
+    if (faults.badLoginAnswer) {
+        Bytes answer = State(sessionReference, kStateTransaction, std::nullopt, userId);
+        answer[4] += 3;  // a length that runs past the message
+        return {answer};
+    }
+    if (faults.refuseLogin)
+        return {State(sessionReference, kStateOk, std::nullopt, userId)};
+    ServicePart *part = parameters ? m_parts.PartOf(userId) : nullptr;
+    if (!part)
+        return {State(0, kStateError, unknownUserError, userId)};
+    LoginRequest request{userId, Text(*parameters, kUserName), Text(*parameters, kPassword)};
+    if (const auto error = part->Login(request))
+        return {State(0, kStateError, *error, userId)};
+    const std::uint8_t reference = FreeReference();
+    m_sessions[reference] = {userId, part};
+    return {State(reference, kStateTransaction, std::nullopt, userId)};
+}
+
+std::vector<Bytes> SessionCore::Logout(const Bytes &m)
+{
+    const auto parameters = Parameters(m, 7);
+    std::uint8_t userId = parameters ? UserId(*parameters).value_or(0) : 0;
+    if (auto it = m_sessions.find(m[6]); it != m_sessions.end()) {
+        userId = it->second.userId;
+        it->second.part->Logout({this, it->first, userId});
+        m_sessions.erase(it);
+    }
+    if (faults.silentLogout)
+        return {};
+    Bytes answer = State(m[6], kStateOk, std::nullopt, userId);
+    if (onLogout)
+        onLogout();
+    return {answer};
+}
+
+std::vector<Bytes> SessionCore::Data(std::uint8_t reference, const Service &service, const Bytes &frame)
 {
     const std::size_t k = m_dataFrames++;
-    Bytes reply = m_store.Answer(frame);
-    if (reply.empty() || faults.silentAtFrame == k)
+    std::vector<Bytes> replies = service.part->Data({this, reference, service.userId}, frame);
+    if (replies.empty() || faults.silentAtFrame == k)
         return {};
+    Bytes &first = replies.front();
     if (faults.shortAtFrame == k)
-        reply.pop_back();
-    if (faults.lyingAtFrame == k && reply.size() >= 3)
-        ++reply[2];
+        first.pop_back();
+    if (faults.lyingAtFrame == k && first.size() >= 3)
+        ++first[2];
     if (faults.lateAtFrame == k)
         m_replyDelayMs = faults.lateMs;
-    const std::uint8_t reference = faults.otherReference ? static_cast<std::uint8_t>(sessionReference + 1)
-                                                         : sessionReference;
-    Bytes message = Transport(kData, reference, reply);
+    const std::uint8_t answerReference = faults.otherReference ? static_cast<std::uint8_t>(reference + 1) : reference;
+    std::vector<Bytes> out;
+    for (const Bytes &reply : replies)
+        out.push_back(Transport(kData, answerReference, reply));
     if (faults.duplicateAtFrame == k)
-        return {message, message};
-    return {message};
+        out.insert(out.begin() + 1, out.front());
+    return out;
 }
 
 } // namespace sim::pabx

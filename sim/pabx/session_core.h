@@ -1,14 +1,19 @@
 #pragma once
-// The PABX's transport and session sides over the block store, one transport message in, the
-// replies out (no I/O). It answers the transport connect (03 01 sb 00) with 03 01 code 00, a
-// login with the state message (accepted, its session reference, the caller's service number),
-// a data message with the store's reply behind the same session reference, and a logout with a
-// state message of value 0. Fault switches play a PABX that misbehaves.
+// The PABX's transport and session sides of one connection, one transport message in, the
+// replies out (no I/O). It answers the transport connect (03 01 sb 00) with 03 01 code 00 (the
+// code is the medium's and the kind's), and a login by the part registered for its user id: the
+// state message accepted, with a session reference of the service's own and the user id, or an
+// error state with the error value. Data messages go to the service of their session reference
+// and come back behind it; a logout ends its service only, with a state message of value 0.
+// Fault switches play a PABX that misbehaves.
 
 #include "sim/pabx/block_store.h"
+#include "sim/pabx/service_part.h"
 
 #include <cstddef>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace sim::pabx {
@@ -22,31 +27,49 @@ struct SessionFaults {
     std::optional<std::size_t> lyingAtFrame;  // data frame k gets a reply whose length field lies
     std::optional<std::size_t> lateAtFrame;   // data frame k is answered after lateMs
     int lateMs = 6000;                        // longer than the PC's reply time-out
+    bool noConnectAnswer = false;             // the transport connect goes unanswered
+    bool shortConnectAnswer = false;          // the answer lacks its last byte
+    bool badLoginAnswer = false;              // the login's answer is no well-formed session message
+    bool silentLogout = false;                // no answer to a logout
 };
 
 class SessionCore {
 public:
-    explicit SessionCore(BlockStore &store) : m_store(store) {}
+    // A connection to the configuration store alone, for the user ids it serves.
+    explicit SessionCore(BlockStore &store);
+    // A connection to the parts registered with a PABX.
+    explicit SessionCore(const ServiceParts &parts);
 
     std::vector<Bytes> Received(const Bytes &message);
 
     SessionFaults faults;
-    // Told when the PC logs out, after its answer is made.
+    // Told when the PC logs out of a service, after its answer is made.
     std::function<void()> onLogout;
     std::uint8_t connectCode = 0x00;
+    // The first service's session reference; later ones count on from it.
     std::uint8_t sessionReference = 0x07;
-    bool LoggedIn() const { return m_loggedIn; }
+    // The error value for a user id that no part serves.
+    std::uint8_t unknownUserError = 1;
+    bool LoggedIn() const { return !m_sessions.empty(); }
+    std::size_t Services() const { return m_sessions.size(); }
     std::size_t DataFrames() const { return m_dataFrames; }
     // How long the replies of the last Received are to be held back.
     int ReplyDelayMs() const { return m_replyDelayMs; }
 
 private:
-    Bytes StateMessage(std::uint8_t value) const;
-    std::vector<Bytes> Data(const Bytes &frame);
+    struct Service {
+        std::uint8_t userId = 0;
+        ServicePart *part = nullptr;
+    };
+    std::vector<Bytes> Login(const Bytes &message);
+    std::vector<Bytes> Logout(const Bytes &message);
+    std::vector<Bytes> Data(std::uint8_t reference, const Service &service, const Bytes &frame);
+    std::uint8_t FreeReference() const;
 
-    BlockStore &m_store;
-    bool m_loggedIn = false;
-    std::uint8_t m_serviceNumber = 0;
+    std::unique_ptr<ConfigurationPart> m_ownConfiguration;
+    std::unique_ptr<ServiceParts> m_ownParts;
+    const ServiceParts &m_parts;
+    std::map<std::uint8_t, Service> m_sessions;  // by session reference
     std::size_t m_dataFrames = 0;
     int m_replyDelayMs = 0;
 };

@@ -5,12 +5,26 @@
 #include "sim/isdn/isdn_command.h"
 #include "sim/line/line_command.h"
 
+namespace {
+void usage(std::FILE *to)
+{
+    std::fprintf(to, "usage: pabxsim line|isdn [options]\n"
+                     "  line   the PABX on a pseudo-terminal: the link line and its services\n"
+                     "  isdn   the PABX behind an ISDN exchange that libcapi20 reaches on 127.0.0.1\n"
+                     "pabxsim line --help and pabxsim isdn --help list the options.\n");
+}
+} // namespace
+
 int main(int argc, char **argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "line") == 0)
         return sim::line::runLineCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::strcmp(argv[1], "isdn") == 0)
         return sim::isdn::runIsdnCommand(argc - 2, argv + 2);
-    std::fprintf(stderr, "usage: pabxsim line|isdn [options]   (pabxsim line --help for the options)\n");
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        usage(stdout);
+        return 0;
+    }
+    usage(stderr);
     return 2;
 }

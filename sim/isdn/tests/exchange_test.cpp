@@ -1,126 +1,12 @@
 // The exchange against the real, unmodified libcapi20 over TCP, with messages
 // coded and decoded by the library's own capiutils.
-#include "sim/isdn/testing/capi_test_peer.h"
-
-#include <gtest/gtest.h>
+#include "exchange_fixture.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 
 namespace sim::isdn {
 namespace {
-
-using testing::CmsgApplication;
-using testing::Received;
-
-// Answers every block with `repeat` copies of "echo:" + the block.
-class CountingEchoPeer : public B3Peer {
-public:
-    int repeat = 1;
-    std::atomic<int> up{0}, down{0};
-    std::vector<Bytes> callUp() override
-    {
-        ++up;
-        return greeting;
-    }
-    std::vector<Bytes> greeting;
-    void callDown() override { ++down; }
-    std::vector<Bytes> received(std::span<const std::uint8_t> message) override {
-        Bytes reply = {'e', 'c', 'h', 'o', ':'};
-        reply.insert(reply.end(), message.begin(), message.end());
-        return std::vector<Bytes>(repeat, reply);
-    }
-};
-
-Bytes layer3(const std::string &text) {
-    Bytes b(3 + text.size(), 0);
-    b[0] = 0x10;
-    std::copy(text.begin(), text.end(), b.begin() + 3);
-    return b;
-}
-
-ExchangeOptions fate(CallFate f) {
-    ExchangeOptions o;
-    o.fate = f;
-    return o;
-}
-
-ExchangeOptions wanting(const std::string &subaddress) {
-    ExchangeOptions o;
-    o.callingSubaddress = subaddress;
-    return o;
-}
-
-ExchangeOptions hangingUpAfter(int blocks) {
-    ExchangeOptions o;
-    o.hangUpAfterBlocks = blocks;
-    return o;
-}
-
-class ExchangeTest : public ::testing::Test {
-protected:
-    void start(ExchangeOptions options = {}) {
-        server = testing::startExchange(std::move(options), &peer);
-        ASSERT_TRUE(server);
-    }
-
-    Received expect(CmsgApplication &app, std::uint8_t command, std::uint8_t subcommand) {
-        auto r = app.next();
-        EXPECT_TRUE(r) << "nothing arrived, expected " << capi_cmd2str(command, subcommand);
-        if (!r) return {};
-        EXPECT_EQ(r->cmsg.Command, command) << capi_cmsg2str(&r->cmsg);
-        EXPECT_EQ(r->cmsg.Subcommand, subcommand) << capi_cmsg2str(&r->cmsg);
-        return *r;
-    }
-
-    void connectReq(CmsgApplication &app, const Bytes &callingSubaddress) {
-        _cmsg m;
-        capi_cmsg_header(&m, app.applId(), CAPI_CONNECT, CAPI_REQ, 100, 1);
-        m.CIPValue = 2;
-        unsigned char called[] = {3, 0x80, '5', '9'};
-        unsigned char calling[] = {4, 0x00, 0x80, '1', '1'};
-        Bytes sub = {std::uint8_t(callingSubaddress.size())};
-        sub.insert(sub.end(), callingSubaddress.begin(), callingSubaddress.end());
-        m.CalledPartyNumber = called;
-        m.CallingPartyNumber = calling;
-        m.CallingPartySubaddress = sub.data();
-        m.BProtocol = CAPI_COMPOSE;
-        ASSERT_EQ(app.put(m), 0u);
-    }
-
-    // Places a call and brings the B channel up; returns the NCCI.
-    std::uint32_t connect(CmsgApplication &app) {
-        connectReq(app, {0xA0, 0xD0, 'C', 'F'});
-        auto conf = expect(app, CAPI_CONNECT, CAPI_CONF);
-        EXPECT_EQ(conf.cmsg.Info, 0);
-        EXPECT_EQ(conf.cmsg.Messagenumber, 100);
-        auto active = expect(app, CAPI_CONNECT_ACTIVE, CAPI_IND);
-        EXPECT_EQ(active.cmsg.adr.adrPLCI, conf.cmsg.adr.adrPLCI);
-        app.answer(active.cmsg);
-        _cmsg b3;
-        capi_cmsg_header(&b3, app.applId(), CAPI_CONNECT_B3, CAPI_REQ, 100, conf.cmsg.adr.adrPLCI);
-        EXPECT_EQ(app.put(b3), 0u);
-        auto b3conf = expect(app, CAPI_CONNECT_B3, CAPI_CONF);
-        EXPECT_EQ(b3conf.cmsg.Info, 0);
-        auto b3active = expect(app, CAPI_CONNECT_B3_ACTIVE, CAPI_IND);
-        EXPECT_EQ(b3active.cmsg.adr.adrNCCI, b3conf.cmsg.adr.adrNCCI);
-        app.answer(b3active.cmsg);
-        return b3conf.cmsg.adr.adrNCCI;
-    }
-
-    unsigned sendData(CmsgApplication &app, std::uint32_t ncci, const Bytes &data, std::uint16_t handle) {
-        _cmsg m;
-        capi_cmsg_header(&m, app.applId(), CAPI_DATA_B3, CAPI_REQ, 100, ncci);
-        m.Data = const_cast<std::uint8_t *>(data.data());
-        m.DataLength = std::uint16_t(data.size());
-        m.DataHandle = handle;
-        return app.put(m, data);
-    }
-
-    CountingEchoPeer peer;
-    std::unique_ptr<ExchangeServer> server;
-};
 
 TEST_F(ExchangeTest, AnswersTheLibrarysOwnRequests) {
     start();
@@ -286,6 +172,67 @@ TEST_F(ExchangeTest, TheBindingRefusesABlockTheLibraryCouldNotCarry) {
     EXPECT_EQ(sendData(app, ncci, Bytes(2200, 0x10), 0), platform::capi::IllegalCommand);
     ASSERT_EQ(sendData(app, ncci, layer3("still alive"), 1), 0u);
     EXPECT_EQ(expect(app, CAPI_DATA_B3, CAPI_CONF).cmsg.DataHandle, 1);
+}
+
+// 16000 bytes, layer-3 headers included, in blocks of 2000.
+constexpr int PacedBlocks = 8;
+const Bytes PacedBlock = layer3(std::string(1997, 'p'));
+
+class PacedExchange : public ExchangeTest {
+protected:
+    void SetUp() override {
+        ExchangeOptions options;
+        options.pace = true;
+        server = std::make_unique<ExchangeServer>(options, &peer);
+        server->useManualClock();
+        ASSERT_TRUE(server->start());
+        ASSERT_TRUE(server->writeRcFile(std::getenv("HOME")));
+        peer.repeat = 0;
+    }
+
+    void advanceTo(std::int64_t ms) {
+        server->withExchange([&](Exchange &e) { e.advanceTo(ms * 1000); });
+    }
+
+    // None of them before, all but the last by 1999 ms, the last at 2000 ms.
+    void expectCrossingIn2s(CmsgApplication &app, std::uint8_t command, std::uint8_t subcommand) {
+        EXPECT_EQ(arrivals(app, command, subcommand), 0);
+        advanceTo(1999);
+        EXPECT_EQ(arrivals(app, command, subcommand), PacedBlocks - 1);
+        advanceTo(2000);
+        EXPECT_EQ(arrivals(app, command, subcommand), 1);
+    }
+
+    // What arrives within a short while, each indication answered.
+    int arrivals(CmsgApplication &app, std::uint8_t command, std::uint8_t subcommand) {
+        int n = 0;
+        while (auto r = app.next(100)) {
+            if (r->cmsg.Command == command && r->cmsg.Subcommand == subcommand) ++n;
+            if (r->cmsg.Subcommand == CAPI_IND) app.answer(r->cmsg);
+        }
+        return n;
+    }
+};
+
+TEST_F(PacedExchange, BlocksToTheFarEndCrossAtTheLineRate) {
+    CmsgApplication app;
+    ASSERT_TRUE(app.registered());
+    const std::uint32_t ncci = connect(app);
+    for (int i = 0; i < PacedBlocks; ++i) ASSERT_EQ(sendData(app, ncci, PacedBlock, std::uint16_t(i)), 0u);
+    ASSERT_TRUE(server->waitUntil([](const Exchange &e) {
+        return std::count_if(e.fromApplications().begin(), e.fromApplications().end(),
+                             [](const CapiMessage &m) { return m.command == cmd::DataB3 && m.subcommand == sub::Req; }) ==
+               PacedBlocks;
+    }, 2000));
+    expectCrossingIn2s(app, CAPI_DATA_B3, CAPI_CONF);
+}
+
+TEST_F(PacedExchange, BlocksFromTheFarEndCrossAtTheLineRate) {
+    peer.greeting.assign(PacedBlocks, Bytes(PacedBlock.begin() + 3, PacedBlock.end()));
+    CmsgApplication app;
+    ASSERT_TRUE(app.registered());
+    connect(app);
+    expectCrossingIn2s(app, CAPI_DATA_B3, CAPI_IND);
 }
 
 TEST(CapiBinding, NoExchangeMeansNotInstalled) {
