@@ -58,6 +58,9 @@ int ServiceSession::Connect(platform::Handle master, std::uint16_t serviceIndex,
     }
     m_calling = request.callingNumber;
     m_called = request.calledNumber;
+    // The layer lives in the master's process; it may be gone again before we could
+    // ask for its own window's process.
+    const pid_t masterProcess = platform::targetProcessId(master);
     const platform::SendResult answer =
         platform::sendMessage(master, m_message, remote::MakeSvcCommand(remote::SVC_CONNECT, serviceIndex),
                               connectionWindow);
@@ -74,7 +77,7 @@ int ServiceSession::Connect(platform::Handle master, std::uint16_t serviceIndex,
         std::memcpy(&m_layerWindow, m_objects.receive().data(), sizeof m_layerWindow);
         mutex.unlock();
     }
-    m_layerProcess = platform::targetProcessId(m_layerWindow);
+    m_layerProcess = masterProcess;
     return 0;
 }
 

@@ -158,6 +158,16 @@ platform::LResult TestMaster::OnServiceCommand(const platform::Message &message)
             layer->UnLinkUp(false);
         return result;
     }
+    case remote::SVC_REGISTER: {
+        const auto window = static_cast<platform::Handle>(message.lParam);
+        if (platform::targetProcessId(window) != message.senderPid) {
+            m_refused.push_back("register");
+            return 1;
+        }
+        if (onRegister)
+            onRegister(index, window);
+        return 1;
+    }
     case remote::SVC_DISCONNECT:
         ++m_kindDisconnects;
         return 1;

@@ -11,6 +11,7 @@
 #include "remote/include/service_lists.h"
 #include "remote/pabxsvc/layer_context.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ public:
     std::size_t ConnectionCount() const;
     // SVC_DISCONNECT posted to the master as a kind's window, in order.
     int KindDisconnects() const { return m_kindDisconnects; }
+    // SVC_REGISTER of a client window of the sending process, by service index.
+    std::function<void(std::uint16_t index, platform::Handle window)> onRegister;
     // Trace of what the master refused (senders of other processes, ...).
     const std::vector<std::string> &Refused() const { return m_refused; }
 
