@@ -169,6 +169,8 @@ void ScriptedPabxPort::SendToService(std::uint8_t sessionRef, const std::vector<
     Answer(message);
 }
 
+void ScriptedPabxPort::NameService(std::uint8_t serviceCode) { Answer({0x03, 0x01, serviceCode, 0x00}); }
+
 void ScriptedPabxPort::FromPc(const std::vector<std::uint8_t> &block)
 {
     if (block.size() >= 7 && block[3] == 0x03 && block[4] == 0x01) { // connect request

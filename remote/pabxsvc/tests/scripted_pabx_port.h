@@ -27,6 +27,8 @@ public:
     remote::DataPipeId IncomingPipe();
     // A block from the PABX to the service with this session reference.
     void SendToService(std::uint8_t sessionRef, const std::vector<std::uint8_t> &data);
+    // The PABX names a further service on the running transport.
+    void NameService(std::uint8_t serviceCode);
     // Told of each data block the PABX got from the PC (behind its session header).
     std::function<void(std::uint8_t sessionRef, const std::vector<std::uint8_t> &data)> onData;
     std::function<void(const std::string &)> onEvent; // "login", "logout", "disconnect"

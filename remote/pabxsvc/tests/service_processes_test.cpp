@@ -114,6 +114,64 @@ TEST_F(ServiceProcesses, AnAcceptedCallReachesTheRegisteredClient)
     ASSERT_TRUE(host.Await("connections 1")) << "the connection waits 30 s for a further service";
 }
 
+TEST_F(ServiceProcesses, AnAcceptedCallWithoutCodeAsksThePabxForTheService)
+{
+    ASSERT_TRUE(client.Await("ready"));
+    client.Do("register 0");
+    ASSERT_TRUE(host.Await("registered 0"));
+    host.Do("call 0");
+    ASSERT_TRUE(client.Await("connect-ind")) << "the PABX's answer 03 01 85 00 names the charge kind";
+    client.Do("accept abc xy");
+    ASSERT_TRUE(client.Await("connected 7"));
+}
+
+TEST_F(ServiceProcesses, TwoServicesOnOneConnectionHaveTheirOwnReferences)
+{
+    Program second(TEST_CLIENT_PROGRAM, "second");
+    ASSERT_TRUE(client.Await("ready"));
+    ASSERT_TRUE(second.Await("ready"));
+    client.Do("register 0");
+    second.Do("register 1");
+    ASSERT_TRUE(host.Await("registered 0"));
+    ASSERT_TRUE(host.Await("registered 1"));
+    host.Do("call 85");
+    ASSERT_TRUE(client.Await("connect-ind"));
+    client.Do("accept abc xy");
+    ASSERT_TRUE(client.Await("connected 7"));
+    host.Do("pabx-connect 83");
+    ASSERT_TRUE(second.Await("connect-ind"));
+    second.Do("accept cfg pw");
+    ASSERT_TRUE(second.Await("connected 8"));
+    second.Do("send 88");
+    ASSERT_TRUE(host.Await("pabx data 8 88"));
+    ASSERT_TRUE(second.Await("received 88"));
+    client.Do("send 77");
+    ASSERT_TRUE(host.Await("pabx data 7 77"));
+    ASSERT_TRUE(client.Await("received 77"));
+    EXPECT_FALSE(client.Saw("received 88"));
+    host.Do("connections");
+    ASSERT_TRUE(host.Await("connections 1"));
+}
+
+TEST_F(ServiceProcesses, AnOutgoingRequestToTheCallersNumberUsesTheAcceptedCall)
+{
+    Program second(TEST_CLIENT_PROGRAM, "second");
+    ASSERT_TRUE(client.Await("ready"));
+    ASSERT_TRUE(second.Await("ready"));
+    client.Do("register 0");
+    ASSERT_TRUE(host.Await("registered 0"));
+    host.Do("call 85");
+    ASSERT_TRUE(client.Await("connect-ind"));
+    client.Do("accept abc xy");
+    ASSERT_TRUE(client.Await("connected 7"));
+    // The call came from 0301 to 22.
+    second.Do("connect 1 0301 cfg pw 22");
+    ASSERT_TRUE(second.Await("connect 0"));
+    ASSERT_TRUE(second.Await("connected 8"));
+    host.Do("connections");
+    ASSERT_TRUE(host.Await("connections 1")) << "no second line";
+}
+
 TEST_F(ServiceProcesses, ARefusedLoginReportsTheErrorThenTheDisconnect)
 {
     LoggedInOutgoing(client, "refused");
@@ -128,7 +186,7 @@ TEST_F(ServiceProcesses, AClientSendingWhileBlocksArriveStallsNothing)
     // Each block is echoed while the next send is on its way: the sends and the
     // notifications of received blocks cross.
     client.Do("burst 40");
-    ASSERT_TRUE(client.Await("burst 0"));
+    ASSERT_EQ(client.AwaitPrefix("burst "), "0");
     for (int i = 0; i < 40; ++i) {
         char line[32];
         std::snprintf(line, sizeof line, "received %02XEE", i);

@@ -1,7 +1,7 @@
 // The test client: one client program's side of service sessions with Pabxsvc, on
 // the client session library. Commands on standard input, one a line:
 //   register <index>                       SVC_REGISTER with its window
-//   connect <index> <called> <user> <pw>   an outgoing connection; "connect <result>"
+//   connect <index> <called> <user> <pw> [<calling>]   an outgoing connection; "connect <result>"
 //   accept <user> <pw>                     answers the waiting SVC_CONNECT_IND
 //   send <hex>                             "send <result>"
 //   burst <n>                              n sends of two bytes each; "burst <failures>"
@@ -59,6 +59,7 @@ int main()
     svcclient::ServiceSession session;
     platform::Handle waitingLayer = 0;
     platform::NamedMutex held;
+    int blocksSent = 0;
 
     const auto onNotification = [&](const platform::Message &m) -> platform::LResult {
         if (m.id != message)
@@ -73,7 +74,10 @@ int main()
             return 0;
         switch (n->code) {
         case remote::SVC_CONNECTED: Say("connected " + std::to_string(n->lParam)); break;
-        case remote::SVC_DATASENT: Say("datasent"); break;
+        case remote::SVC_DATASENT:
+            ++blocksSent;
+            Say("datasent");
+            break;
         case remote::SVC_DATARECEIVED:
             while (auto block = session.TakeReceived())
                 Say("received " + Hex(block->bytes));
@@ -112,10 +116,10 @@ int main()
                 Say("ok");
             } else if (command == "connect") {
                 int index = 0;
-                std::string called, user, password;
-                line >> index >> called >> user >> password;
+                std::string called, user, password, calling;
+                line >> index >> called >> user >> password >> calling;
                 const int result = session.Connect(master(), static_cast<std::uint16_t>(index), connection.handle(),
-                                                   {"", called, user, password, "/usr/bin/testclient"});
+                                                   {calling, called, user, password, "/usr/bin/testclient"});
                 Say("connect " + std::to_string(result));
             } else if (command == "accept") {
                 std::string user, password;
@@ -130,9 +134,21 @@ int main()
             } else if (command == "burst") {
                 int count = 0, failures = 0;
                 line >> count;
-                for (int i = 0; i < count; ++i)
-                    if (session.Send(std::vector<std::uint8_t>{static_cast<std::uint8_t>(i), 0xEE}, static_cast<std::uint16_t>(i)) != 0)
+                for (int i = 0; i < count; ++i) {
+                    const std::vector<std::uint8_t> block{static_cast<std::uint8_t>(i), 0xEE};
+                    int result = session.Send(block, static_cast<std::uint16_t>(i));
+                    // Seven blocks in flight: wait for one to go, as a client does.
+                    for (int tries = 0; result == 36 && tries < 100; ++tries) {
+                        const int before = blocksSent;
+                        for (int spin = 0; spin < 100 && blocksSent == before; ++spin) {
+                            loop.processPending();
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        }
+                        result = session.Send(block, static_cast<std::uint16_t>(i));
+                    }
+                    if (result != 0)
                         ++failures;
+                }
                 Say("burst " + std::to_string(failures));
             } else if (command == "disconnect") {
                 int immediately = 0;

@@ -4,6 +4,7 @@
 // Commands on standard input, one a line:
 //   call <code>              a call from the PABX for the service with this code
 //   pabx-send <ref> <hex>    a block from the PABX to the service with this reference
+//   pabx-connect <code>      the PABX names a further service on the running line
 //   connections              prints "connections <n>"
 // It prints "ready <master window>" first, then "registered <index>", "pabx data
 // <ref> <hex>", "pabx login", "pabx logout", "pabx disconnect", "kind disconnect".
@@ -121,6 +122,11 @@ int main()
                 std::string hex;
                 line >> ref >> hex;
                 pabx.SendToService(static_cast<std::uint8_t>(ref), FromHex(hex));
+                Say("ok");
+            } else if (command == "pabx-connect") {
+                std::string code;
+                line >> code;
+                pabx.NameService(static_cast<std::uint8_t>(std::stoul(code, nullptr, 16)));
                 Say("ok");
             } else if (command == "connections") {
                 Say("connections " + std::to_string(master.ConnectionCount()));
