@@ -69,6 +69,7 @@ std::optional<std::uint32_t> CLayerPP_Data::FirstState(std::uint32_t job)
 
 int CLayerPP_Data::Open(std::int32_t)
 {
+    ScopedEditionContext records(m_edition);
     Trace("Open().");
     m_linkState = kLinkDown;
     SetState(kStateIdle);
@@ -80,6 +81,7 @@ int CLayerPP_Data::Open(std::int32_t)
 
 int CLayerPP_Data::Close(std::int32_t)
 {
+    ScopedEditionContext records(m_edition);
     Trace("Close().");
     return CLayerPP::Close(kUnused);
 }
@@ -92,6 +94,7 @@ void CLayerPP_Data::HandleDisconnect()
 
 void CLayerPP_Data::OnRx(std::uint32_t event, std::int32_t, std::uint32_t, std::uint32_t)
 {
+    ScopedEditionContext records(m_edition);
     switch (event) {
     case IND_CONNECT:
         Trace("OnRx CONNECT");
@@ -121,6 +124,7 @@ void CLayerPP_Data::OnRx(std::uint32_t event, std::int32_t, std::uint32_t, std::
 
 void CLayerPP_Data::OnTimer()
 {
+    ScopedEditionContext records(m_edition);
     Trace("OnTimer().");
     TimerStop();
     HandleDisconnect();

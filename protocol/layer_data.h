@@ -55,7 +55,8 @@ public:
     static constexpr std::uint32_t kLinkUp = 0xE00;
 
     // The configuration is read into or sent from, not owned. The edition context gives the
-    // time-outs (read whenever a timer is armed, since the states refill it during a job).
+    // time-outs (read whenever a timer is armed, since the states refill it during a job); it
+    // is the current one while the layer runs, so the records it reads and builds follow it.
     // `states` runs the job states 4..86; without it those states end in Err.
     CLayerPP_Data(LayerRegistry &registry, CData_All *configuration, std::uint32_t job, EditionContext &edition,
                   TransferStates *states);

@@ -167,7 +167,7 @@ void TransferStateMachine::State_Rx_EndPointInt()
 
 void TransferStateMachine::State_Rx_PayCounter()
 {
-    SubscriberLoop(3, CData_EndPointInt::kChargeBlock, false);
+    SubscriberLoop(TransferRecord::BuildRead, CData_EndPointInt::kChargeBlock, false);
 }
 
 void TransferStateMachine::State_Rx_EndPointExt()

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -24,7 +25,8 @@ constexpr const char *kControlClass = "VEMU2ControlProg";
 // One client program, talked to line by line.
 class Client {
 public:
-    Client() : m_process(programFolder() + "/linkdrv_test_client", {})
+    Client() : Client(programFolder() + "/linkdrv_test_client", {}) {}
+    Client(const std::string &program, const std::vector<std::string> &arguments) : m_process(program, arguments)
     {
         const std::string ready = m_process.readLine();
         EXPECT_EQ(ready.rfind("ready ", 0), 0u) << ready;
@@ -214,6 +216,29 @@ TEST_F(LinkProcessTest, AKilledClientsServiceIsFreedAndItsControlProgramServesTh
     EXPECT_EQ(controlProgramPid(), control);
 }
 
+TEST_F(LinkProcessTest, AClientKilledButNotYetReapedHasLostItsService)
+{
+    Client a;
+    a.openAndConnect("40");
+    a.process().kill(SIGKILL);
+    ASSERT_TRUE(processGone(a.process().pid())) << "left unreaped";
+    replaceLine(); // it held the only service: the open starts the link anew
+    Client c;
+    EXPECT_EQ(c.ask("open 40"), "open 1");
+}
+
+TEST_F(LinkProcessTest, TheLastLiveClientsCloseEndsTheControlProgramThoughADeadClientHeldAService)
+{
+    Client a, b;
+    a.openAndConnect("40");
+    b.openAndConnect("30");
+    const pid_t control = controlProgramPid();
+    a.process().kill(SIGKILL);
+    ASSERT_TRUE(processGone(a.process().pid())) << "left unreaped";
+    EXPECT_EQ(b.ask("close 30"), "close 1");
+    EXPECT_TRUE(processGone(control));
+}
+
 TEST_F(LinkProcessTest, ALeftoverControlProgramIsReplacedByTheNextFirstOpen)
 {
     Client a;
@@ -229,6 +254,17 @@ TEST_F(LinkProcessTest, ALeftoverControlProgramIsReplacedByTheNextFirstOpen)
     EXPECT_TRUE(processGone(leftover));
     EXPECT_NE(controlProgramPid(), leftover);
     b.echo("40", "0506");
+}
+
+TEST_F(LinkProcessTest, AProgramOutsideTheProgramFolderFindsTheControlProgramBesideTheLibrary)
+{
+    const std::filesystem::path elsewhere = platform::stateFolder() / "elsewhere";
+    platform::ensureFolder(elsewhere);
+    std::filesystem::copy_file(programFolder() + "/linkdrv_test_client", elsewhere / "client",
+                               std::filesystem::copy_options::overwrite_existing);
+    Client outside((elsewhere / "client").string(), {programFolder() + "/liblinkdrv.so"});
+    outside.openAndConnect("40");
+    outside.echo("40", "0809");
 }
 
 TEST_F(LinkProcessTest, AKilledControlProgramDisconnectsEveryClient)
