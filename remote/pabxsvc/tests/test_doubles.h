@@ -90,10 +90,11 @@ public:
     platform::MessageId serviceMessage = 0;
     int establishResult = 0;
     std::vector<CLayer6 *> established;
+    std::vector<std::uint8_t> subaddress; // a CAPI struct (length first), empty: none
 
     std::string Name() const override { return m_name; }
     std::uint16_t UserId() const override { return m_userId; }
-    const std::uint8_t *CallingSubaddress() const override { return nullptr; }
+    const std::uint8_t *CallingSubaddress() const override { return subaddress.empty() ? nullptr : subaddress.data(); }
     platform::Handle Window() const override { return window; }
     int CheckCallAcceptance(const std::string &, const std::string &, std::uint32_t serviceCode) override
     {
