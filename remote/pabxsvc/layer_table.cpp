@@ -6,7 +6,9 @@
 
 namespace pabxsvc {
 
-LayerTable::~LayerTable()
+LayerTable::~LayerTable() { FreeAll(); }
+
+void LayerTable::FreeAll()
 {
     m_depth = 0;
     FreeRetired();

@@ -34,6 +34,8 @@ public:
     void Retire(CLayer *layer);
     // Frees retired layers now unless a dispatch is running.
     void FreeRetired();
+    // Frees every layer, live or retired (the master closing, a test's end).
+    void FreeAll();
     std::size_t LiveCount() const { return m_live.size(); }
 
 private:

@@ -102,6 +102,12 @@ protected:
     std::optional<remote::ConnectionId> CallFromPabx(const std::string &kind)
     {
         const int before = static_cast<int>(incoming.size());
+        // The port listens once the exchange has its listen request.
+        server->waitUntil([](const sim::isdn::Exchange &e) {
+            const auto &from = e.fromApplications();
+            return std::any_of(from.begin(), from.end(),
+                               [](const auto &m) { return m.command == 0x05 && m.subcommand == 0x80; });
+        }, 5000);
         std::string error;
         server->withExchange([&](sim::isdn::Exchange &e) {
             sim::isdn::CallToPc call;

@@ -71,6 +71,9 @@ protected:
         }
     }
 
+    // The layers go while what they use is still there.
+    ~LayersTest() override { context.layers.FreeAll(); }
+
     platform::ManualClock clock;
     platform::EventLoop loop{clock};
     statview::StateTracer trace{statview::PabxsvcTraits(), clock};
