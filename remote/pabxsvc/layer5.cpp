@@ -58,10 +58,18 @@ CLayer6 *CLayer5::ServiceByRef(std::uint8_t sessionRef) const
 
 CLayer6 *CLayer5::ServiceByUserId(std::uint8_t userId) const
 {
-    for (CLayer6 *service : Services())
-        if (service->UserId() == userId)
+    // One whose login waits for its answer first: another service of the same kind
+    // may still be on the line, logging out.
+    CLayer6 *first = nullptr;
+    for (CLayer6 *service : Services()) {
+        if (service->UserId() != userId)
+            continue;
+        if (service->Flags() & CLayer6::kLoginSent)
             return service;
-    return nullptr;
+        if (!first)
+            first = service;
+    }
+    return first;
 }
 
 void CLayer5::StartCountDown()

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 using statview::testing::ChildProcess;
@@ -22,7 +23,10 @@ std::string Work(const std::string &name) { return (std::filesystem::current_pat
 
 // A child whose lines are awaited by content, in any order with lines not awaited.
 struct Program {
-    Program(const char *path, const std::string &name) : process({path}, Work(name + ".err")) {}
+    Program(const char *path, const std::string &name, const char *option = nullptr)
+        : process(option ? std::vector<std::string>{path, option} : std::vector<std::string>{path}, Work(name + ".err"))
+    {
+    }
     // Reads until the line comes; false after the child's output ends.
     bool Await(const std::string &line)
     {
@@ -273,6 +277,127 @@ TEST(ServiceTraces, TheViewerSeesNeitherUserNameNorPassword)
     // Nor in the dumps of the login as hex.
     EXPECT_EQ(text.bytes.find("55 6C 72 69 6B 65"), std::string::npos);
     EXPECT_EQ(text.bytes.find("47 65 68 65 69 6D"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The same with the host on the real Isdnport and libcapi20, and pabxsim isdn playing
+// the exchange and the PABX (its configuration store answers each read frame).
+class ServiceProcessesOverPabxsim : public ::testing::Test {
+protected:
+    static constexpr const char *kRead = "1C0003990001";
+
+    void SetUp() override
+    {
+        pabxsim.emplace(std::vector<std::string>{PABXSIM_PROGRAM, "isdn", "--rc-home", std::getenv("HOME"), "--pabx", "420"},
+                        Work("pabxsim.err"));
+        const std::string banner = pabxsim->readLine();
+        ASSERT_EQ(banner.rfind("pabxsim isdn on 127.0.0.1:", 0), 0u) << banner;
+        host.emplace(TEST_HOST_PROGRAM, "host", "--capi");
+        ASSERT_NE(host->AwaitPrefix("ready "), "-");
+        client.emplace(TEST_CLIENT_PROGRAM, "client");
+        ASSERT_TRUE(client->Await("ready"));
+    }
+    void LoggedIn(const std::string &user = "abc")
+    {
+        client->Do("connect 0 0301 " + user + " xy");
+        ASSERT_TRUE(client->Await("connect 0"));
+        ASSERT_NE(client->AwaitPrefix("connected "), "-");
+    }
+    std::optional<ChildProcess> pabxsim;
+    std::optional<Program> host;
+    std::optional<Program> client;
+};
+
+TEST_F(ServiceProcessesOverPabxsim, AnOutgoingConnectionLogsInCarriesTwoBlocksAndLogsOut)
+{
+    LoggedIn();
+    for (int i = 0; i < 2; ++i) {
+        client->Do(std::string("send ") + kRead);
+        ASSERT_TRUE(client->Await("send 0"));
+        ASSERT_NE(client->AwaitPrefix("received 1C"), "-") << "the store's answer";
+    }
+    client->Do("disconnect 1");
+    host->Do("connections");
+    ASSERT_TRUE(host->Await("connections 1"));
+}
+
+TEST_F(ServiceProcessesOverPabxsim, AClientSendingWhileBlocksArriveStallsNothing)
+{
+    LoggedIn();
+    client->Do(std::string("burst 20 ") + kRead);
+    ASSERT_EQ(client->AwaitPrefix("burst "), "0");
+    for (int i = 0; i < 20; ++i)
+        ASSERT_NE(client->AwaitPrefix("received "), "-") << i;
+}
+
+TEST_F(ServiceProcessesOverPabxsim, AClientHoldingTheReceiveMutexLosesItsService)
+{
+    LoggedIn();
+    client->Do("hold-receive");
+    ASSERT_TRUE(client->Await("holding"));
+    client->Do(std::string("send ") + kRead);
+    ASSERT_TRUE(client->Await("disconnect 0"));
+}
+
+TEST_F(ServiceProcessesOverPabxsim, AClientKilledHoldingTheReceiveMutexEndsOnlyItsService)
+{
+    LoggedIn();
+    client->Do("hold-receive");
+    ASSERT_TRUE(client->Await("holding"));
+    client->Do(std::string("send ") + kRead);
+    client->process.signal(SIGKILL);
+    client->process.wait();
+    Program next(TEST_CLIENT_PROGRAM, "next");
+    ASSERT_TRUE(next.Await("ready"));
+    next.Do("connect 0 0301 abc xy");
+    ASSERT_TRUE(next.Await("connect 0"));
+    ASSERT_NE(next.AwaitPrefix("connected "), "-") << "the host serves on";
+}
+
+TEST_F(ServiceProcessesOverPabxsim, SendDataFromAnotherProcessIsRefused)
+{
+    LoggedIn();
+    client->Do("layer");
+    const std::string layer = client->AwaitPrefix("layer ");
+    Program stranger(TEST_CLIENT_PROGRAM, "stranger");
+    ASSERT_TRUE(stranger.Await("ready"));
+    stranger.Do("foreign-send " + layer);
+    ASSERT_TRUE(stranger.Await("foreign 0"));
+    client->Do(std::string("send ") + kRead);
+    ASSERT_NE(client->AwaitPrefix("received "), "-");
+    EXPECT_EQ(std::count_if(client->backlog.begin(), client->backlog.end(),
+                            [](const std::string &l) { return l.rfind("received", 0) == 0; }),
+              0)
+        << "only the client's own block was answered";
+}
+
+TEST_F(ServiceProcessesOverPabxsim, TheViewerSeesNeitherUserNameNorPassword)
+{
+    client.reset();
+    host.reset();
+    ASSERT_TRUE(platform::registry::write(platform::RegistryRoot::CurrentUser,
+                                          "Software\\Dravo\\Services Zelko\\Debug", "Level",
+                                          platform::RegistryValue::number(9)));
+    const std::string file = Work("viewer.txt");
+    ChildProcess viewer({STATVIEW_PROGRAM, file}, Work("viewer.err"));
+    ASSERT_EQ(viewer.readLine(), "ready");
+    host.emplace(TEST_HOST_PROGRAM, "host2", "--capi");
+    ASSERT_NE(host->AwaitPrefix("ready "), "-");
+    client.emplace(TEST_CLIENT_PROGRAM, "client2");
+    ASSERT_TRUE(client->Await("ready"));
+    LoggedIn("Ulrike");
+    client->Do("disconnect 1");
+    host->Do("connections");
+    ASSERT_TRUE(host->Await("connections 1"));
+    const auto text = platform::readWholeFile(file, 1 << 24);
+    ASSERT_TRUE(text.ok());
+    EXPECT_NE(text.bytes.find("Pabxsvc: CLayer3::OnSend"), std::string::npos);
+    EXPECT_EQ(text.bytes.find("Ulrike"), std::string::npos);
+    EXPECT_EQ(text.bytes.find("55 6C 72 69 6B 65"), std::string::npos);
+    EXPECT_EQ(text.bytes.find("78 79 00"), std::string::npos) << "the password's bytes";
 }
 
 } // namespace

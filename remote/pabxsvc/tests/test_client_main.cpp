@@ -4,7 +4,7 @@
 //   connect <index> <called> <user> <pw> [<calling>]   an outgoing connection; "connect <result>"
 //   accept <user> <pw>                     answers the waiting SVC_CONNECT_IND
 //   send <hex>                             "send <result>"
-//   burst <n>                              n sends of two bytes each; "burst <failures>"
+//   burst <n> [<hex>]                      n sends (of <hex>, else of two bytes each); "burst <failures>"
 //   disconnect <0|1>                       SVC_DISCONNECT_IND
 //   hold-receive                           takes "mxReceive" and keeps it; "holding"
 //   stall <ms>                             handles nothing for that long; "stalled"
@@ -133,9 +133,11 @@ int main()
                 Say("send " + std::to_string(session.Send(FromHex(hex), 1)));
             } else if (command == "burst") {
                 int count = 0, failures = 0;
-                line >> count;
+                std::string hex;
+                line >> count >> hex;
                 for (int i = 0; i < count; ++i) {
-                    const std::vector<std::uint8_t> block{static_cast<std::uint8_t>(i), 0xEE};
+                    const std::vector<std::uint8_t> block =
+                        hex.empty() ? std::vector<std::uint8_t>{static_cast<std::uint8_t>(i), 0xEE} : FromHex(hex);
                     int result = session.Send(block, static_cast<std::uint16_t>(i));
                     // Seven blocks in flight: wait for one to go, as a client does.
                     for (int tries = 0; result == 36 && tries < 100; ++tries) {
