@@ -1,6 +1,7 @@
 #include "remote/pabxsvc/layer.h"
 
 #include "platform/message_target.h"
+#include "remote/include/isdnport_interface.h"
 #include "remote/statview/state_trace.h"
 
 namespace pabxsvc {
@@ -108,13 +109,16 @@ void CLayer::RemoveRow()
         m_pStateList->DeleteRow(row);
 }
 
-std::string CLayer::ReasonText(unsigned textId, std::uint32_t reason, const std::string &portText) const
+std::string CLayer::ReasonText(unsigned textId, std::uint32_t reason, remote::CIsdnportWnd *port) const
 {
     // The layers' own reasons (5, 6, 7, 10, ...) are no CAPI values: Isdnport's
     // text for them would be one of its set-up messages.
-    if ((reason & 0xFFFF) < 0x100)
+    if ((reason & 0xFFFF) < 0x100 || !port)
         return m_context.Text(textId);
-    return m_context.Text(textId) + portText;
+    char text[remote::kCapiErrorTextSize] = {};
+    port->GetCapiErrorText(static_cast<std::uint16_t>(reason & 0xFFFF), text);
+    text[sizeof text - 1] = 0;
+    return m_context.Text(textId) + text;
 }
 
 std::unique_ptr<platform::CallbackTarget>

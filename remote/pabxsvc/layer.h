@@ -25,6 +25,9 @@
 namespace platform {
 class CallbackTarget;
 }
+namespace remote {
+class CIsdnportWnd;
+}
 
 namespace pabxsvc {
 
@@ -62,7 +65,7 @@ protected:
     void RemoveRow();
     // The state list's text of a reason: 155/101 and, for Isdnport's own reasons
     // (0x100 and above), the port's text for it.
-    std::string ReasonText(unsigned textId, std::uint32_t reason, const std::string &portText) const;
+    std::string ReasonText(unsigned textId, std::uint32_t reason, remote::CIsdnportWnd *port) const;
 
     // A hidden window of the layer that takes its timers and messages; each
     // message is a dispatch of its own and reaches a retired layer never.

@@ -16,15 +16,6 @@ constexpr std::uint8_t kLayer3Header[CLayer3::kHeaderSize] = {0x10, 0x00, 0x00};
 constexpr std::uint32_t kConnectionType = 2;
 constexpr int kMasterSendTimeoutMs = 1000;
 
-std::string PortText(remote::CIsdnportWnd *port, std::uint32_t reason)
-{
-    char text[remote::kCapiErrorTextSize] = {};
-    if (port)
-        port->GetCapiErrorText(static_cast<std::uint16_t>(reason & 0xFFFF), text);
-    text[sizeof text - 1] = 0;
-    return text;
-}
-
 // Isdnport's number buffers take kIsdnNumberSize bytes.
 std::string NumberOf(std::uint32_t (remote::CIsdnportWnd::*get)(remote::ConnectionId, char *),
                      remote::CIsdnportWnd *port, remote::ConnectionId connection)
@@ -295,7 +286,7 @@ int CLayer3::UnLinkDown(std::uint32_t reason)
     m_trace.StateTrace(2, "reason 0x%4.4X", reason);
     if (Ended())
         return kLayerOk;
-    SetColumn(4, ReasonText(kTextDisconnected, reason, PortText(m_port, reason)));
+    SetColumn(4, ReasonText(kTextDisconnected, reason, m_port));
     m_pLower = nullptr;
     if (CLayer *upper = m_pUpper) {
         m_pUpper = nullptr;

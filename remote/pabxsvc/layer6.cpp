@@ -29,15 +29,6 @@ void Wipe(std::string &text)
     text.clear();
 }
 
-std::string PortText(remote::CIsdnportWnd *port, std::uint32_t reason)
-{
-    char text[remote::kCapiErrorTextSize] = {};
-    if (port)
-        port->GetCapiErrorText(static_cast<std::uint16_t>(reason & 0xFFFF), text);
-    text[sizeof text - 1] = 0;
-    return text;
-}
-
 bool Holds(platform::LockResult result)
 {
     return result == platform::LockResult::Locked || result == platform::LockResult::Abandoned;
@@ -540,7 +531,7 @@ int CLayer6::UnLinkDown(std::uint32_t reason)
     StopTimer();
     m_pLower = nullptr;
     if (reason != 0)
-        SetColumn(4, ReasonText(kTextServiceEnded, reason, PortText(m_context.port, reason)));
+        SetColumn(4, ReasonText(kTextServiceEnded, reason, m_context.port));
     PostToClient(static_cast<platform::WParam>((reason << 16) + 4u), 0);
     PostToKind();
     RemoveRow();
