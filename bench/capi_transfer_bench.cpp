@@ -131,15 +131,15 @@ struct Exchange {
     {
         const std::string home = sandbox.root + "/home";
         std::filesystem::create_directories(home);
-        const char *own = std::getenv("HOME");
-        ::setenv("HOME", home.c_str(), 1); // where libcapi20 looks for the exchange
+        // libcapi20 looks for the exchange in HOME whenever it is asked; the benchmarks run in a
+        // world of their own, so HOME stays the sandbox's.
+        ::setenv("HOME", home.c_str(), 1);
         sim = std::make_unique<ChildProcess>(programFolder() + "/pabxsim",
                                              std::vector<std::string>{"isdn", "--pace", "--rc-home", home, "--pabx", "420"});
         banner = sim->readLine();
         platform::capi::BindError error;
-        bound = platform::capi::bindLibrary(&error) != nullptr; // reads the exchange's address now
-        if (own)
-            ::setenv("HOME", own, 1);
+        const auto api = platform::capi::bindLibrary(&error);
+        bound = api && api->isInstalled() == 0;
     }
     bool up() const { return bound && banner.rfind("pabxsim isdn on 127.0.0.1:", 0) == 0; }
 
