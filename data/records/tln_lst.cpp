@@ -76,11 +76,10 @@ int CData_TlnLst::MoveFile(CData_FileExRam &file, int direction, int version)
     f.Text("sMsnExt", sMsnExt, CData_Types::StrToMsnExtL);
     f.Text("sMsnPay", sMsnPay, CData_Types::StrToMsnInt);
     f.Text("sMsnTeam", sMsnTeam, CData_Types::StrToMsnInt);
-    // Keys put together without printf: a full configuration has hundreds of teams.
     for (std::size_t i = 0; i < sMsnInt.size(); ++i)
-        f.Text("sMsnInt" + std::to_string(i + 1), sMsnInt[i], CData_Types::StrToMsnInt);
+        f.Text(NumberedKey("sMsnInt", i + 1), sMsnInt[i], CData_Types::StrToMsnInt);
     for (std::size_t i = 0; i < fLO.size(); ++i)
-        f.Flag("fLO" + std::to_string(i + 1), fLO[i]);
+        f.Flag(NumberedKey("fLO", i + 1), fLO[i]);
     return 1;
 }
 
