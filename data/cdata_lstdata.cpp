@@ -1,6 +1,7 @@
 #include "data/cdata_lstdata.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/cdata_types.h"
 
@@ -144,24 +145,24 @@ int CData_LstData::CompareColumns(const CData &a, const CData &b, int column1, i
 
 std::vector<CData *> CData_LstData::NewSortedArray(int column1, int column2) const
 {
-    // Each element's two texts are taken once, not at every comparison.
-    struct Keyed {
-        CData *element;
-        std::string first, second;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(m_elements.size());
+    // Each element's two texts are taken once, not at every comparison, and the sort moves
+    // only their positions.
+    std::vector<std::pair<std::string, std::string>> texts;
+    texts.reserve(m_elements.size());
     for (const auto &e : m_elements)
-        keyed.push_back({e.get(), e->GetColumnText(column1), e->GetColumnText(column2)});
+        texts.emplace_back(e->GetColumnText(column1), e->GetColumnText(column2));
+    std::vector<std::size_t> order(m_elements.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     // Stable, so elements equal in both columns keep their id order.
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        const int c = CompareColumnTexts(a.first, b.first);
-        return (c != 0 ? c : CompareColumnTexts(a.second, b.second)) < 0;
+    std::stable_sort(order.begin(), order.end(), [&texts](std::size_t a, std::size_t b) {
+        const int c = CompareColumnTexts(texts[a].first, texts[b].first);
+        return (c != 0 ? c : CompareColumnTexts(texts[a].second, texts[b].second)) < 0;
     });
     std::vector<CData *> out;
-    out.reserve(keyed.size());
-    for (const Keyed &k : keyed)
-        out.push_back(k.element);
+    out.reserve(order.size());
+    for (const std::size_t i : order)
+        out.push_back(m_elements[i].get());
     return out;
 }
 
