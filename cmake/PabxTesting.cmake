@@ -17,3 +17,15 @@ function(pabx_add_test name)
     CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/hermetic-run)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# The road folder: programs under test beside the simulated client service library, which they
+# load by its role name as they would the real one. Each program is hard-linked there (copied
+# where that fails): through a symbolic link its program folder would still be build/bin.
+set(PABX_ROAD_DIR ${CMAKE_BINARY_DIR}/tests/road)
+function(pabx_road_program target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PABX_ROAD_DIR}
+    COMMAND sh -c "ln -f \"$1\" \"$2\" 2>/dev/null || cp -f \"$1\" \"$2\"" road
+            $<TARGET_FILE:${target}> ${PABX_ROAD_DIR}/$<TARGET_FILE_NAME:${target}>
+    VERBATIM)
+endfunction()

@@ -73,6 +73,7 @@ struct EventLoop::Impl {
 
     bool quitRequested = false;
     int exitCode = 0;
+    bool wokenWhileServing = false; // a wake-up drained while a send waited
 
     std::uint64_t addSource(Source source, std::uint32_t events)
     {
@@ -532,6 +533,53 @@ void LoopAccess::dropTimersOf(EventLoop &loop, Handle target)
 }
 
 bool LoopAccess::onOwnerThread(const EventLoop &loop) { return loop.d->owner == std::this_thread::get_id(); }
+
+std::vector<int> LoopAccess::sendSourceFds(EventLoop &loop)
+{
+    std::vector<int> fds;
+    for (const auto &[token, source] : loop.d->sources)
+        if (source.kind != SourceKind::Watch)
+            fds.push_back(source.fd);
+    return fds;
+}
+
+void LoopAccess::serveSends(EventLoop &loop, const std::vector<int> &readyFds)
+{
+    auto &d = *loop.d;
+    for (int fd : readyFds) {
+        auto it = std::find_if(d.sources.begin(), d.sources.end(), [fd](const auto &s) { return s.second.fd == fd; });
+        if (it == d.sources.end())
+            continue;
+        switch (it->second.kind) {
+        case SourceKind::Wake:
+            d.drainWake();
+            d.wokenWhileServing = true;
+            break;
+        case SourceKind::Listen:
+            d.acceptConnections(fd);
+            break;
+        case SourceKind::Connection:
+            d.readConnection(it->first);
+            break;
+        case SourceKind::Watch:
+            break;
+        }
+    }
+    d.drainSent();
+}
+
+void LoopAccess::endServingSends(EventLoop &loop)
+{
+    auto &d = *loop.d;
+    bool posted;
+    {
+        std::lock_guard guard(d.queueLock);
+        posted = !d.postedQueue.empty();
+    }
+    if (posted || d.wokenWhileServing)
+        d.wake();
+    d.wokenWhileServing = false;
+}
 
 } // namespace ipc
 

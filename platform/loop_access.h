@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace platform {
 class MessageTarget;
@@ -36,6 +37,13 @@ struct LoopAccess {
     static void dropTimersOf(EventLoop &loop, Handle target);
     static bool onOwnerThread(const EventLoop &loop);
     static LResult deliver(MessageTarget &target, const Message &message);
+    // On the loop's thread, while it waits for another process's answer: the
+    // descriptors by which sends to its targets arrive, and serving just those
+    // sends (posts stay queued for the loop's next round).
+    static std::vector<int> sendSourceFds(EventLoop &loop);
+    static void serveSends(EventLoop &loop, const std::vector<int> &readyFds);
+    // After serving: makes sure a host loop looks at what arrived meanwhile.
+    static void endServingSends(EventLoop &loop);
 };
 
 // The table of this process's targets; every function is thread-safe.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <poll.h>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -103,16 +104,32 @@ SendResult sendRemote(const ipc::TargetEntry &entry, const ipc::Packet &packet, 
     if (::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(bytes.size())) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
         result.status = SendStatus::TimedOut;
+        // A thread with a loop serves the sends to its own targets while it waits,
+        // so that a handler elsewhere may send back to it; posts wait in the queue.
+        EventLoop *loop = EventLoop::current();
+        if (loop && !ipc::LoopAccess::onOwnerThread(*loop))
+            loop = nullptr;
         for (;;) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                                   deadline - std::chrono::steady_clock::now())
                                   .count();
-            pollfd pfd{fd, POLLIN, 0};
-            const int ready = ::poll(&pfd, 1, static_cast<int>(std::max<std::int64_t>(0, left)));
+            std::vector<pollfd> fds{{fd, POLLIN, 0}};
+            if (loop)
+                for (int source : ipc::LoopAccess::sendSourceFds(*loop))
+                    fds.push_back({source, POLLIN, 0});
+            const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(std::max<std::int64_t>(0, left)));
             if (ready < 0 && errno == EINTR)
                 continue;
             if (ready <= 0)
                 break;
+            if (fds[0].revents == 0) {
+                std::vector<int> readyFds;
+                for (std::size_t i = 1; i < fds.size(); ++i)
+                    if (fds[i].revents != 0)
+                        readyFds.push_back(fds[i].fd);
+                ipc::LoopAccess::serveSends(*loop, readyFds);
+                continue;
+            }
             std::uint8_t reply[ipc::kHeaderSize + 16];
             const ssize_t n = ::recv(fd, reply, sizeof reply, MSG_DONTWAIT);
             if (n <= 0) {
@@ -128,6 +145,8 @@ SendResult sendRemote(const ipc::TargetEntry &entry, const ipc::Packet &packet, 
                 result = {SendStatus::Delivered, decoded->lParam};
             break;
         }
+        if (loop)
+            ipc::LoopAccess::endServingSends(*loop);
     }
     ::close(fd);
     return result;
@@ -182,12 +201,12 @@ SendResult sendAny(Handle target, Message message, int timeoutMs)
     return sendRemote(*entry, packet, timeoutMs);
 }
 
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool equalNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
 bool matches(std::optional<std::string_view> className, std::optional<std::string_view> title,
@@ -255,6 +274,41 @@ Handle findTarget(std::optional<std::string_view> className, std::optional<std::
         return found;
     for (const auto &entry : ipc::listTargets())
         if (matches(className, title, entry.className, entry.title))
+            return entry.handle;
+    return 0;
+}
+
+std::vector<Handle> findTargets(std::optional<std::string_view> className, std::optional<std::string_view> title)
+{
+    std::vector<Handle> found;
+    ipc::forEachLocal([&](Handle h, const ipc::LocalTargetInfo &info) {
+        if (matches(className, title, info.className, info.title))
+            found.push_back(h);
+    });
+    for (const auto &entry : ipc::listTargets())
+        if (entry.pid != ::getpid() && matches(className, title, entry.className, entry.title))
+            found.push_back(entry.handle);
+    return found;
+}
+
+Handle findTargetByTitlePart(std::string_view part)
+{
+    if (part.empty())
+        return 0;
+    const auto contains = [&](const std::string &title) {
+        return std::search(title.begin(), title.end(), part.begin(), part.end(), [](char x, char y) {
+                   return lowerAscii(x) == lowerAscii(y);
+               }) != title.end();
+    };
+    Handle found = 0;
+    ipc::forEachLocal([&](Handle h, const ipc::LocalTargetInfo &info) {
+        if (!found && contains(info.title))
+            found = h;
+    });
+    if (found)
+        return found;
+    for (const auto &entry : ipc::listTargets())
+        if (contains(entry.title))
             return entry.handle;
     return 0;
 }

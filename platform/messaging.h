@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -50,6 +51,11 @@ bool targetExists(Handle target);
 // A target by class name and/or title (nullopt: any), both compared without regard
 // to letter case; 0 when none.
 Handle findTarget(std::optional<std::string_view> className, std::optional<std::string_view> title);
+// Every such target, this process's first.
+std::vector<Handle> findTargets(std::optional<std::string_view> className, std::optional<std::string_view> title);
+// The first target whose title contains part (letter case ignored), 0 when none;
+// an empty part matches nothing.
+Handle findTargetByTitlePart(std::string_view part);
 // The process a target belongs to, 0 when it is not there.
 pid_t targetProcessId(Handle target);
 // The parent given when the target was made, 0 for none.

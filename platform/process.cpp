@@ -15,6 +15,32 @@ extern char **environ;
 
 namespace platform {
 
+namespace {
+
+std::optional<pid_t> spawn(const std::string &path, const std::vector<std::string> &arguments,
+                           bool onlyStandardDescriptors, std::string *error)
+{
+    std::vector<char *> argv;
+    for (const auto &a : arguments)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (onlyStandardDescriptors)
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        if (error)
+            *error = path + ": " + std::strerror(rc);
+        return std::nullopt;
+    }
+    return pid;
+}
+
+} // namespace
+
 std::string programFileName(std::string_view name)
 {
     if (name.empty() || name.find_first_of("/\\") != std::string_view::npos || name == "." || name == "..")
@@ -49,19 +75,25 @@ std::optional<pid_t> startProgramIn(const std::filesystem::path &folder, std::st
             *error = path + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(path.c_str()));
-    for (const auto &a : arguments)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (rc != 0) {
+    std::vector<std::string> argv{path};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return spawn(path, argv, false, error);
+}
+
+std::optional<pid_t> startProgramAt(const std::filesystem::path &path, const std::vector<std::string> &argv,
+                                    std::string *error)
+{
+    if (!path.is_absolute()) {
         if (error)
-            *error = path + ": " + std::strerror(rc);
+            *error = path.string() + ": not an absolute path";
         return std::nullopt;
     }
-    return pid;
+    if (::access(path.c_str(), X_OK) != 0) {
+        if (error)
+            *error = path.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    return spawn(path.string(), argv.empty() ? std::vector<std::string>{path.string()} : argv, true, error);
 }
 
 ProcessHandle::ProcessHandle(pid_t pid) : m_pid(pid)

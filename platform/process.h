@@ -29,6 +29,14 @@ std::optional<pid_t> startProgram(std::string_view name, const std::vector<std::
 std::optional<pid_t> startProgramIn(const std::filesystem::path &folder, std::string_view name,
                                     const std::vector<std::string> &arguments, std::string *error = nullptr);
 
+// Starts the program at an absolute path with exactly this argv (argv[0] first;
+// empty: the path): no shell, no search of PATH, and no descriptor but 0, 1 and 2
+// goes to the new process. A relative path is refused.
+//
+//   auto pid = platform::startProgramAt("/opt/pabx/bin/chargelog", {"chargelog", "/auto"});
+std::optional<pid_t> startProgramAt(const std::filesystem::path &path, const std::vector<std::string> &argv,
+                                    std::string *error = nullptr);
+
 enum class ProcessWait { Exited, TimedOut, Error };
 
 class ProcessHandle {

@@ -1,8 +1,10 @@
 #include "platform/shared_memory.h"
 
+#include "platform/folders.h"
 #include "platform/runtime_dir.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -43,11 +45,25 @@ private:
     int m_fd = -1;
 };
 
+// The objects of one runtime folder: two sessions of one user (or two hermetic tests)
+// with their own runtime folders never meet in an area of the same name.
+std::string runtimeScope()
+{
+    std::uint64_t hash = 0xcbf29ce484222325ull; // FNV-1a
+    for (unsigned char c : runtimeFolder().string()) {
+        hash ^= c;
+        hash *= 0x100000001b3ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
 } // namespace
 
 std::string SharedMemory::systemName(std::string_view name)
 {
-    std::string out = "/pabx-" + std::to_string(::geteuid()) + "-";
+    std::string out = "/pabx-" + std::to_string(::geteuid()) + "-" + runtimeScope() + "-";
     for (unsigned char c : name) {
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
             c == '.') {

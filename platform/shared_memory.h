@@ -9,7 +9,8 @@
 //       return error(area.lastError());
 //   auto *bytes = static_cast<std::uint8_t *>(area.data());
 //
-// Names may hold any characters; they are kept apart per user.
+// Names may hold any characters; they are kept apart per user and per runtime
+// folder, like the sockets: processes meet only when they share that folder.
 
 #include <cstddef>
 #include <functional>

@@ -194,6 +194,12 @@ LeadingInt parseLeadingInt(std::string_view text, int base)
     return r;
 }
 
+int hexDigitValue(char ch)
+{
+    const int value = digitValue(ch);
+    return value < 16 ? value : -1;
+}
+
 std::optional<std::int64_t> parseInt(std::string_view text, int base)
 {
     if (text.empty() || isCSpace(text.front()))

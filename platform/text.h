@@ -32,6 +32,9 @@ std::string formatInt(std::int64_t value);
 // is "0000004A" (the "%08X" of object ids). Upper-case unless upperCase is false.
 std::string formatHex(std::uint64_t value, int minWidth = 0, bool upperCase = true);
 
+// 0..15 for a hexadecimal digit ('0'-'9', 'A'-'F', 'a'-'f'), -1 for any other character.
+int hexDigitValue(char ch);
+
 // Strict parse: the whole text must be an optional sign and at least one digit of
 // the base (10 or 16; no "0x" prefix), no blanks. Empty result when the text is not
 // such a number or its value does not fit into 64 bits.

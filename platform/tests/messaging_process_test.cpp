@@ -79,6 +79,59 @@ TEST_F(PeerFixture, TwoProcessesExchangePostedSentAndCopyDataMessages)
     EXPECT_EQ(peer.wait(), 0);
 }
 
+TEST(CrossProcess, AHandlerMaySendBackToTheProcessThatWaitsForIt)
+{
+    EventLoop loop;
+    HelperProcess peer({"peer"});
+    const Handle peerHandle = parseHandle(peer.readLine());
+    bool inSend = false;
+    int postsDuringSend = 0, posts = 0;
+    CallbackTarget self(loop, "PabxTestSelf", "", [&](const Message &m) -> LResult {
+        if (m.id == kMsgUser + 2) {
+            ++posts;
+            postsDuringSend += inSend;
+            return 0;
+        }
+        if (m.id == kMsgUser + 6) {
+            // Two deep: this handler runs inside our send and sends to the peer again.
+            const SendResult again = sendMessage(static_cast<Handle>(m.wParam), kMsgUser + 3, 1, 0);
+            return again.delivered() ? m.lParam * 10 + again.result : -1;
+        }
+        return 0;
+    });
+    for (int i = 1; i <= 50; ++i) {
+        inSend = true;
+        const SendResult r = sendMessage(peerHandle, kMsgUser + 5, self.handle(), i, 5000);
+        inSend = false;
+        ASSERT_EQ(r.status, SendStatus::Delivered) << "send " << i;
+        EXPECT_EQ(r.result, i * 10 + 2 + 1);
+    }
+    EXPECT_EQ(postsDuringSend, 0) << "posts wait in the queue while a send waits";
+    for (int i = 0; i < 2000 && posts < 50; ++i) {
+        pollfd pfd{loop.pollFd(), POLLIN, 0};
+        ::poll(&pfd, 1, 10);
+        loop.processPending();
+    }
+    EXPECT_EQ(posts, 50);
+    postMessage(peerHandle, kMsgClose, 0, 0);
+    EXPECT_EQ(peer.wait(), 0);
+}
+
+TEST(CrossProcess, TargetsAreFoundByAllOfTheirTitleOrAPartOfIt)
+{
+    EventLoop loop;
+    HelperProcess peer({"peer"});
+    const Handle peerHandle = parseHandle(peer.readLine());
+    CallbackTarget mine(loop, "PabxTestSelf", "Test peer", [](const Message &) { return LResult{0}; });
+    EXPECT_EQ(findTargets(std::nullopt, "test PEER"), (std::vector<Handle>{mine.handle(), peerHandle}));
+    EXPECT_EQ(findTargets("PabxTestPeer", std::nullopt), std::vector<Handle>{peerHandle});
+    EXPECT_EQ(findTargetByTitlePart("ST PE"), mine.handle());
+    CallbackTarget other(loop, "PabxTestSelf", "Tarifdesk PABX - Default.lcr", [](const Message &) { return LResult{0}; });
+    EXPECT_EQ(findTargetByTitlePart("tarifdesk pabx"), other.handle());
+    EXPECT_EQ(findTargetByTitlePart("Tarifdesk PHONE"), 0u);
+    EXPECT_EQ(findTargetByTitlePart(""), 0u);
+}
+
 TEST_F(PeerFixture, ManyPostsKeepTheirOrderAcrossProcesses)
 {
     HelperProcess peer({"peer"});

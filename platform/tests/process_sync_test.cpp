@@ -2,16 +2,23 @@
 #include "helper_process.h"
 
 #include "platform/file_lock.h"
+#include "platform/folders.h"
 #include "platform/process.h"
 #include "platform/process_event.h"
 #include "platform/process_mutex.h"
 #include "platform/shared_memory.h"
+#include "platform/user.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,6 +176,59 @@ TEST(Processes, StartsAProgramOfTheProgramFolderAndGetsItsExitCode)
 
     EXPECT_FALSE(startProgram("no_such_program", {}, &error));
     EXPECT_FALSE(startProgram("../bin/x", {}));
+}
+
+TEST(Processes, AProgramStartedByPathSeesItsArgvAndInheritsNoDescriptor)
+{
+    const int leaked = ::open("/dev/null", O_RDONLY); // without close-on-exec
+    ASSERT_GE(leaked, 3);
+    const std::string report = (std::filesystem::current_path() / "report.txt").string();
+    const auto helper = programFolder() / "platform_ipc_helper";
+    std::string error;
+    auto pid = startProgramAt(helper, {"any name", "report", report, "two words", "*", "$HOME"}, &error);
+    ::close(leaked);
+    ASSERT_TRUE(pid) << error;
+    ProcessHandle child(*pid);
+    ASSERT_EQ(child.wait(20000), ProcessWait::Exited);
+    EXPECT_EQ(child.exitCode(), 0);
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "arg any name\narg report\narg " + report +
+                              "\narg two words\narg *\narg $HOME\nfd 0\nfd 1\nfd 2\n");
+
+    EXPECT_FALSE(startProgramAt("platform_ipc_helper", {}, &error)) << "a relative path";
+    EXPECT_NE(error.find("absolute"), std::string::npos);
+    EXPECT_FALSE(startProgramAt(programFolder() / "no_such_program", {}));
+}
+
+TEST(Processes, TheLoginNameIsTheUsersEntryInTheUserDatabase)
+{
+    const passwd *entry = ::getpwuid(::geteuid());
+    EXPECT_EQ(loginName(), entry ? entry->pw_name : "");
+}
+
+TEST(SharedMemory, TwoRuntimeFoldersNeverShareAnAreaOrAMutex)
+{
+    const std::string ours = std::getenv("XDG_RUNTIME_DIR");
+    const std::string theirs = (std::filesystem::current_path() / "other-runtime").string();
+    std::filesystem::create_directory(theirs);
+    std::filesystem::permissions(theirs, std::filesystem::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", theirs.c_str(), 1);
+    HelperProcess sharer({"share", "mhMapFile", "their text"});
+    HelperProcess holder({"hold-mutex", "mxStateViewer"});
+    ::setenv("XDG_RUNTIME_DIR", ours.c_str(), 1);
+    ASSERT_EQ(sharer.readLine(), "created");
+    ASSERT_EQ(holder.readLine(), "locked");
+
+    SharedMemory area;
+    ASSERT_TRUE(area.open("mhMapFile", 4096));
+    EXPECT_TRUE(area.created());
+    EXPECT_EQ(static_cast<const char *>(area.data())[0], 0);
+    NamedMutex mutex;
+    ASSERT_TRUE(mutex.open("mxStateViewer"));
+    EXPECT_EQ(mutex.lock(0), LockResult::Locked);
+    mutex.unlock();
 }
 
 TEST(Processes, ProgramNamesMapToOneLinuxName)

@@ -110,3 +110,13 @@ TEST(Numbers, StrictParseTakesOnlyWholeNumbers)
         EXPECT_FALSE(parseInt(bad).has_value()) << bad;
     EXPECT_FALSE(parseInt("0x10", 16).has_value());
 }
+
+TEST(Numbers, HexDigitsInEitherCaseAndNothingElse)
+{
+    EXPECT_EQ(hexDigitValue('0'), 0);
+    EXPECT_EQ(hexDigitValue('9'), 9);
+    EXPECT_EQ(hexDigitValue('a'), 10);
+    EXPECT_EQ(hexDigitValue('F'), 15);
+    for (char c : {'G', 'g', 'x', ' ', '/', ':', '@', '`', '\0', '\xFF'})
+        EXPECT_EQ(hexDigitValue(c), -1) << int(c);
+}

@@ -136,9 +136,10 @@ void Exchange::handleLibraryCommand(int id, Application &a, const CapiMessage &m
     case cmd::GetProfile: {
         // Replies on the control connection must stay within 100 bytes of body.
         const auto count = std::uint16_t(m_options.controllers.size());
-        const bool known = controller <= count;
+        // Controller 0 asks only for the number of controllers.
+        const bool known = controller == 0 || knownController(controller);
         const ControllerProfile profile =
-            controller >= 1 && known ? m_options.controllers[controller - 1] : ControllerProfile{};
+            knownController(controller) ? m_options.controllers[controller - 1] : ControllerProfile{};
         ParamWriter w;
         w.u16(known ? 0 : IllegalController).u16(count).u16(profile.bChannels)
             .u32(profile.globalOptions).u32(0x00000003).u32(0x00000003).u32(0x00000003);
@@ -269,7 +270,7 @@ void Exchange::listenReq(int id, Application &a, const CapiMessage &m) {
         refuse(id, m, IllegalCoding);
         return;
     }
-    if (controller < 1 || controller > m_options.controllers.size()) {
+    if (!knownController(controller)) {
         refuse(id, m, IllegalController);
         return;
     }
@@ -291,7 +292,7 @@ void Exchange::connectReq(int id, const CapiMessage &m) {
         refuse(id, m, IllegalCoding);
         return;
     }
-    if (controller < 1 || controller > m_options.controllers.size()) {
+    if (!knownController(controller)) {
         refuse(id, m, IllegalController);
         return;
     }
@@ -473,6 +474,10 @@ std::optional<int> Exchange::farEndFor(const Bytes &called, const Bytes &calling
     return std::nullopt;
 }
 
+bool Exchange::knownController(std::uint32_t controller) const {
+    return controller >= 1 && controller <= m_options.controllers.size();
+}
+
 int Exchange::channelsInUse(std::uint32_t controller) const {
     return int(std::count_if(m_calls.begin(), m_calls.end(),
                              [&](const auto &entry) { return entry.second.controller == controller; }));
@@ -503,8 +508,7 @@ std::optional<std::uint32_t> Exchange::placeCallToPc(const CallToPc &placed, std
         if (error) *error = why;
         return std::nullopt;
     };
-    if (placed.controller < 1 || placed.controller > m_options.controllers.size())
-        return fail("no such controller");
+    if (!knownController(placed.controller)) return fail("no such controller");
     int index = -1;
     if (!placed.farEnd.empty() && placed.farEnd != DefaultFarEnd) {
         auto it = std::find_if(m_options.farEnds.begin(), m_options.farEnds.end(),

@@ -176,6 +176,7 @@ private:
     Call *b3CallOf(int id, std::uint32_t ncci);
     const FarEnd &farEnd(const Call &call);
     std::optional<int> farEndFor(const Bytes &called, const Bytes &callingSub) const;
+    bool knownController(std::uint32_t controller) const;
     int channelsInUse(std::uint32_t controller) const;
     Call &newCall(std::uint32_t controller, bool toPc, int farEnd);
     void offerNext(Call &call);

@@ -1,10 +1,10 @@
 #include "sim/isdn/isdn_command.h"
 
 #include "sim/isdn/exchange_server.h"
+#include "sim/isdn/pabx_far_ends.h"
 #include "sim/isdn/session_peer.h"
 #include "sim/isdn/upper_part_peer.h"
 #include "sim/pabx/pabx_setup.h"
-#include "sim/pabx/service_kinds.h"
 
 #include <pthread.h>
 #include <unistd.h>
@@ -140,21 +140,12 @@ int runIsdnCommand(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     options.controllers.assign(std::size_t(controllers), ControllerProfile{});
-    // Each of the PABX's kinds is a far end, every call a connection of its session side.
     sim::line::EchoPart echo;
     sim::pabx::PabxSetup pabx(pabxOptions);
     if (pabx.Enabled() && !pabxOptions.dumpPath.empty() && !pabx.SaveStore())
         return 1;
-    if (pabx.Enabled()) {
-        for (const sim::pabx::ServiceKind &kind : sim::pabx::ServiceKinds()) {
-            FarEnd end;
-            end.name = kind.section;
-            end.callingSubaddress = kind.subaddress;
-            const std::uint8_t code = sim::pabx::IsdnConnectCode(kind);
-            end.makePeer = [&pabx, code] { return std::make_unique<SessionPeer>(pabx.NewConnection(code)); };
-            options.farEnds.push_back(std::move(end));
-        }
-    }
+    if (pabx.Enabled())
+        options.farEnds = PabxFarEnds(pabx);
     FarEndFaults defaults;
     apply(everyFarEnd, defaults);
     for (FarEnd &end : options.farEnds)
@@ -187,14 +178,7 @@ int runIsdnCommand(int argc, char **argv)
     SessionPeer pabxDefault(std::move(configurationCall));
     UpperPartPeer echoDefault(echo);
     ExchangeServer server(std::move(options), pabx.Enabled() ? static_cast<B3Peer *>(&pabxDefault) : &echoDefault);
-    // A part that asks for a call to the PC asks while the exchange serves its call.
-    server.withExchange([&](Exchange &exchange) {
-        pabx.Parts().callToPc = [&exchange](const sim::pabx::ServiceKind &kind) {
-            CallToPc call;
-            call.farEnd = std::string(kind.section);
-            exchange.placeCallToPcSoon(call);
-        };
-    });
+    server.withExchange([&](Exchange &exchange) { PlaceCallsToPcFor(pabx, exchange); });
     if (!controlPath.empty() && !server.openControl(controlPath)) {
         std::fprintf(stderr, "pabxsim: %s\n", server.error().c_str());
         return 1;

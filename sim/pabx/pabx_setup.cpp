@@ -39,7 +39,12 @@ const char *PabxUsage()
            "  --late-at K          answer data frame K after --late-ms MS (6000)\n"
            "  --short-at K         cut the reply to data frame K by one byte\n"
            "  --lying-at K         a wrong length field in the reply to data frame K\n"
-           "  --refuse-login       refuse the login\n"
+           "  --refuse-login       refuse the login (state 0)\n"
+           "  --unknown-user-error N  the error value for a login of a user id no part serves (1)\n"
+           "  --no-pi-answer       leave the transport connect unanswered\n"
+           "  --short-pi-answer    answer the transport connect without its last byte\n"
+           "  --bad-login-answer   answer a login with a message whose length field lies\n"
+           "  --silent-logout      leave a logout unanswered\n"
            "  --other-reference    answer data under another session reference\n"
            "  --refuse-writes      refuse every write\n";
 }
@@ -85,6 +90,17 @@ bool TakePabxOption(int argc, char **argv, int &i, PabxOptions &o, bool &bad)
         ok = frame(o.faults.lyingAtFrame);
     else if (arg == "--refuse-login")
         o.faults.refuseLogin = true;
+    else if (arg == "--unknown-user-error") {
+        std::size_t error = 0;
+        ok = value() && Count(v, error) && error <= 0xFF && (o.unknownUserError = std::uint8_t(error), true);
+    } else if (arg == "--no-pi-answer")
+        o.faults.noConnectAnswer = true;
+    else if (arg == "--short-pi-answer")
+        o.faults.shortConnectAnswer = true;
+    else if (arg == "--bad-login-answer")
+        o.faults.badLoginAnswer = true;
+    else if (arg == "--silent-logout")
+        o.faults.silentLogout = true;
     else if (arg == "--other-reference")
         o.faults.otherReference = true;
     else if (arg == "--refuse-writes")
@@ -117,6 +133,7 @@ PabxSetup::PabxSetup(const PabxOptions &options) : m_options(options)
 void PabxSetup::Configure(SessionCore &core)
 {
     core.faults = m_options.faults;
+    core.unknownUserError = m_options.unknownUserError;
     core.onLogout = [this] {
         if (SaveStore() && !m_options.dumpPath.empty()) {
             std::printf("store saved\n");

@@ -18,6 +18,7 @@ struct PabxOptions {
     std::string dumpPath;  // the store is written here at start, after every logout and at exit
     bool logFrames = true; // print every data frame
     SessionFaults faults;
+    std::uint8_t unknownUserError = 1;
     bool refuseWrites = false;
 };
 

@@ -17,9 +17,29 @@ struct ServiceKind {
 };
 
 // In the order of their service index.
-std::span<const ServiceKind> ServiceKinds();
-const ServiceKind *KindOfUserId(std::uint8_t userId);
-const ServiceKind *KindOfSection(std::string_view section);
+inline constexpr ServiceKind kServiceKinds[] = {
+    {"Configuration", 1, 1, "KF"}, {"Download", 3, 2, "KD"},   {"Charge", 5, 7, "KG"},
+    {"LCR", 7, 4, "KL"},           {"Maintenance", 4, 3, "KW"}, {"Telemetric", 9, 5, "KT"},
+    {"PhoneBook", 10, 8, "KB"},
+};
+
+constexpr std::span<const ServiceKind> ServiceKinds() { return kServiceKinds; }
+
+constexpr const ServiceKind *KindOfUserId(std::uint8_t userId)
+{
+    for (const ServiceKind &k : kServiceKinds)
+        if (k.userId == userId)
+            return &k;
+    return nullptr;
+}
+
+constexpr const ServiceKind *KindOfSection(std::string_view section)
+{
+    for (const ServiceKind &k : kServiceKinds)
+        if (k.section == section)
+            return &k;
+    return nullptr;
+}
 
 // The PI-TPDU answer's code of a kind on ISDN.
 constexpr std::uint8_t IsdnConnectCode(const ServiceKind &kind) { return std::uint8_t(0x80 | kind.serviceCode); }

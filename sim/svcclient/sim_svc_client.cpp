@@ -2,7 +2,9 @@
 // protocol side, with their notifications posted through the platform's loop. Everything runs on
 // the caller's loop thread, as the real library's callers use it.
 
-#include "protocol/svc/svc_interface.h"
+#include "sim/pabx/service_kinds.h"
+#include "sim/svcclient/client_interface.h"
+#include "sim/svcclient/own_pabx.h"
 #include "sim/svcclient/service_session.h"
 #include "sim/svcclient/sim_svc_control.h"
 
@@ -57,13 +59,15 @@ bool Fails(const std::string &operation, std::string logged)
     return true;
 }
 
-// The user id a service logs in with.
+// The user id a service logs in with: its kind's, by service index; the link's own login for an
+// index that names no kind.
 std::uint8_t UserIdOf(std::uint32_t serviceIndex)
 {
-    return serviceIndex == ::svc::kServicePhoneBook ? 8 : 6;
+    const auto kinds = sim::pabx::ServiceKinds();
+    return serviceIndex < kinds.size() ? kinds[serviceIndex].userId : sim::pabx::LinkConfigurationUserId;
 }
 
-class SimInterface final : public ::svc::CSvcInterface {
+class SimInterface final : public ClientInterface {
 public:
     explicit SimInterface(std::uint32_t serviceIndex) : m_serviceIndex(serviceIndex) {}
 
@@ -129,11 +133,12 @@ public:
         if (it->second.session)
             it->second.session->Stop();
         m_connections.erase(it);
-        Notify(window, ::svc::SVC_DISCONNECT, 0, connection);
+        Notify(window, kDisconnect, 0, connection);
         return 0;
     }
 
-    int ConnectResp(std::uint32_t connection, std::uint32_t, std::uint32_t accept, const char *, const char *,
+    // A refusal (accept 0) logs in all the same, as the real library does.
+    int ConnectResp(std::uint32_t connection, std::uint32_t, std::uint32_t /*accept*/, const char *, const char *,
                     std::uint32_t) override
     {
         if (Fails("ConnectResp", Named("ConnectResp", connection)))
@@ -141,10 +146,6 @@ public:
         const auto it = m_connections.find(connection);
         if (it == m_connections.end())
             return 1;
-        if (accept == 0) {
-            m_connections.erase(it);
-            return 0;
-        }
         if (!it->second.session)
             StartSession(connection, it->second);
         return 0;
@@ -158,11 +159,11 @@ public:
         if (it == m_connections.end() || !it->second.session || data == nullptr)
             return 1;
         Connection &c = it->second;
-        Notify(c.window, ::svc::SVC_DATASENT, 0, connection);
+        Notify(c.window, kDataSent, 0, connection);
         for (Bytes &frame : c.session->Send({data, length})) {
             const auto size = static_cast<std::uint16_t>(std::min<std::size_t>(frame.size(), 0xFFFF));
             c.waiting.insert(c.waiting.end(), frame.begin(), frame.begin() + size);
-            Notify(c.window, ::svc::SVC_DATARECEIVED, size, connection);
+            Notify(c.window, kDataReceived, size, connection);
         }
         return 0;
     }
@@ -189,8 +190,8 @@ public:
         State().calls.push_back(Named("GetConnectionNumbers", connection));
         if (m_connections.count(connection) == 0 || numberA == nullptr || numberB == nullptr)
             return 1;
-        std::memset(numberA, 0, ::svc::kConnectionNumberSize);
-        std::memset(numberB, 0, ::svc::kConnectionNumberSize);
+        std::memset(numberA, 0, kNumberSize);
+        std::memset(numberB, 0, kNumberSize);
         return 0;
     }
 
@@ -198,14 +199,14 @@ public:
     {
         const std::uint32_t handle = State().nextHandle++;
         m_connections[handle].window = m_window;
-        Notify(m_window, ::svc::SVC_CONNECT_IND, 0, handle);
+        Notify(m_window, kConnectInd, 0, handle);
         return handle;
     }
 
     void HangUp()
     {
         for (auto &[handle, connection] : m_connections)
-            Notify(connection.window, ::svc::SVC_DISCONNECT_IND, 0, handle);
+            Notify(connection.window, kDisconnectInd, 0, handle);
         m_connections.clear();
     }
 
@@ -223,29 +224,34 @@ public:
 private:
     struct Connection {
         platform::Handle window = 0;
+        std::unique_ptr<sim::isdn::B3Peer> ownSide;  // before the session, which talks to it
         std::unique_ptr<ServiceSession> session;
         std::deque<std::uint8_t> waiting;
     };
 
     void Notify(platform::Handle window, std::uint16_t code, std::uint16_t length, std::uint32_t connection) const
     {
-        platform::postMessage(window, m_message, ::svc::NotificationWord(code, length), connection);
+        platform::postMessage(window, m_message, NotificationWord(code, length), connection);
     }
 
     // The set-up runs at once; its outcome arrives as a posted notification.
     void StartSession(std::uint32_t handle, Connection &c)
     {
         sim::isdn::B3Peer *side = State().side;
+        if (side == nullptr) {
+            c.ownSide = OwnPabxConnection(m_serviceIndex);
+            side = c.ownSide.get();
+        }
         if (side != nullptr) {
             c.session = std::make_unique<ServiceSession>(*side, UserIdOf(m_serviceIndex));
             if (c.session->Start()) {
-                Notify(c.window, ::svc::SVC_CONNECTED, 0, handle);
+                Notify(c.window, kConnected, 0, handle);
                 return;
             }
         }
         const platform::Handle window = c.window;
         m_connections.erase(handle);
-        Notify(window, ::svc::SVC_DISCONNECT, 0, handle);
+        Notify(window, kDisconnect, 0, handle);
     }
 
     std::uint32_t m_serviceIndex;
@@ -295,7 +301,7 @@ public:
 } // namespace
 } // namespace sim::svc
 
-extern "C" __attribute__((visibility("default"))) svc::CSvcInterface *QueryInterface(std::uint32_t serviceIndex)
+extern "C" __attribute__((visibility("default"))) sim::svc::ClientInterface *QueryInterface(std::uint32_t serviceIndex)
 {
     sim::svc::State().calls.push_back("QueryInterface " + std::to_string(serviceIndex));
     if (!sim::svc::State().available)

@@ -1,13 +1,15 @@
 #pragma once
-// The test handle of the simulated client service library (libsvcclient-sim.so). Besides
-// "QueryInterface" the library exports "SimSvcControl", which returns this object: a test
-// loads the library by its path, puts the PABX protocol side behind it, makes the PABX call in
-// or hang up, and reads back what its callers did. The simulated library lives outside the
-// program folder, so no program finds it by its own.
+// The test handle of the simulated client service library (build/tests/road/libsvcclient.so).
+// Besides "QueryInterface" the library exports "SimSvcControl", which returns this object: a
+// test loads the library by its path, puts the PABX protocol side behind it, makes the PABX call
+// in or hang up, and reads back what its callers did. The simulated library lives in the road
+// folder, beside the programs that tests run over it; no program in the program folder finds it.
+// A real process there has no test to hand it a side: it makes its own PABX (own_pabx.h).
 //
 // Towards the PABX side it plays the service side of a real connection: a transport connect
-// (03 01 80 00), a login with the service's user id, each data frame inside a session data
-// message, and a logout when the connection ends. The side is the same object the ISDN
+// (03 01 80 00), a login with the user id of its service index (sim/pabx/service_kinds.h), each
+// data frame inside a session data message, and a logout when the connection ends. An offered
+// call logs in whether the program accepts or refuses it. The side is the same object the ISDN
 // exchange carries on its B channel (sim/isdn/exchange.h); the line's PABX part goes behind it
 // through sim/isdn/upper_part_peer.h, so every medium meets the same PABX.
 
@@ -24,7 +26,8 @@ public:
     virtual ~SimSvcControl() = default;
     // Forgets every connection, every failure switch and the call log.
     virtual void Reset() = 0;
-    // The PABX protocol side; without one every connection set-up fails.
+    // The PABX protocol side; without one (and without the process's own PABX) every connection
+    // set-up fails.
     virtual void SetPabxSide(sim::isdn::B3Peer *side) = 0;
     // "QueryInterface" gives null while this is false.
     virtual void SetAvailable(bool available) = 0;

@@ -24,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -155,7 +157,7 @@ TEST_F(SvcLayer, OpenConnectsAndTheConnectionReachesTheStack)
     svc.Close();
     EXPECT_EQ(Calls().back(), "Close");
     EXPECT_TRUE(Called("Disconnect 00000101"));
-    EXPECT_EQ(pabx.seen.back(), "02 F0 80 00 12 02 07 05 00 01 06 01 00 09 55 73 65 72 6E 61 6D 65 00")
+    EXPECT_EQ(pabx.seen.back(), "02 F0 80 00 12 02 07 05 00 01 01 01 00 09 55 73 65 72 6E 61 6D 65 00")
         << "the service side logs out";
     EXPECT_EQ(svc.GetState(), 0x300u);
 }
@@ -170,6 +172,35 @@ TEST_F(SvcLayer, TheKindPicksTheServiceIndex)
         EXPECT_EQ(Calls().front(), call) << kind;
     }
     EXPECT_TRUE(trace.Contains("CLayerPP_SvcX: Constructor() unknown Service use Config as default!"));
+}
+
+TEST_F(SvcLayer, EachKindLogsInWithTheUserIdOfItsService)
+{
+    // Configuration, charges, download, phone book.
+    for (const auto &[kind, userId] : std::vector<std::pair<std::uint32_t, const char *>>{
+             {0, "01"}, {1, "07"}, {2, "02"}, {3, "08"}}) {
+        pabx.seen.clear();
+        Make(false, kind);
+        ASSERT_EQ(layer->Open(), 1);
+        Run(0);
+        ASSERT_GE(pabx.seen.size(), 2u) << kind;
+        // The login: 02 F0 80, its length, type 1, reference 0, then parameter 5 with the user id.
+        EXPECT_EQ(pabx.seen[1].substr(15, 17), std::string("01 00 05 00 01 ") + userId) << kind;
+        layer.reset();
+    }
+}
+
+TEST_F(SvcLayer, AnOfferedCallAnsweredWithARefusalStillLogsIn)
+{
+    svc::SvcLibrary library(svc::SvcLibrary::PathLoader(kSimLibrary));
+    ASSERT_EQ(library.Bind("SVCZELKO.DLL", svc::kServiceLcr), svc::BindResult::Bound);
+    std::uint32_t id = 0;
+    ASSERT_EQ(library.Interface()->Open(frame.handle(), &id, 0), 0);
+    const std::uint32_t connection = control->CallIn();
+    ASSERT_NE(connection, 0u);
+    EXPECT_EQ(library.Interface()->ConnectResp(connection, 0, 0, nullptr, nullptr, 0), 0);
+    ASSERT_GE(pabx.seen.size(), 2u);
+    EXPECT_EQ(pabx.seen[1].substr(15, 17), "01 00 05 00 01 04") << "LCR's user id";
 }
 
 TEST_F(SvcLayer, OpenAtStartTakesAnIncomingCallAndReportsIt50msAfterOpen)
@@ -567,6 +598,37 @@ TEST_F(SvcWholeJobs, TheSimulatorsPabxServesAConfigurationReadOverTheLibrary)
         OverAScriptedBottom(kJobReadConfig, [&](const Bytes &frame) { return direct.Answer(frame); });
     EXPECT_EQ(reference.state, 0x302u);
     EXPECT_EQ(store.Frames(), reference.frames) << "the same frames reach the PABX";
+}
+
+// Runs a program and gives its output.
+std::string OutputOf(const std::string &command)
+{
+    std::string text;
+    if (FILE *p = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+            text.append(buffer, n);
+        ::pclose(p);
+    }
+    return text;
+}
+
+TEST(SvcLibrary, AProgramInTheRoadFolderLoadsTheSimulatedLibraryByItsRoleName)
+{
+    EXPECT_EQ(OutputOf(std::string(ROAD_DIR) + "/svc_road_probe"), "bound\n");
+    EXPECT_FALSE(std::filesystem::exists(std::string(PROGRAM_DIR) + "/libsvcclient.so"))
+        << "nothing in the program folder can load the simulated library";
+    EXPECT_EQ(std::filesystem::path(SIM_SVCCLIENT_LIBRARY), std::filesystem::path(ROAD_DIR) / "libsvcclient.so");
+}
+
+TEST(SvcLibrary, TheSimulatedLibraryOfARealProcessMakesItsOwnPabx)
+{
+    const std::string probe = std::string(ROAD_DIR) + "/svc_road_probe ";
+    const std::string pabx = "PABXSIM_SVCCLIENT_PABX='--pabx 420' ";
+    EXPECT_EQ(OutputOf(probe + "0"), "bound\ndisconnected\n") << "no PABX behind it";
+    EXPECT_EQ(OutputOf(pabx + probe + "0"), "bound\nconnected\n") << "its configuration store";
+    EXPECT_EQ(OutputOf(pabx + probe + "2"), "bound\ndisconnected\n") << "no part serves the charge login";
+    EXPECT_EQ(OutputOf("PABXSIM_SVCCLIENT_PABX='--pabx 999' " + probe + "0 2>/dev/null"), "bound\ndisconnected\n");
 }
 
 TEST(SvcLibrary, ProgramsFindOnlyTheClientLibraryOfTheirFolder)

@@ -59,11 +59,17 @@ protected:
         return plci.value_or(0);
     }
 
-    // Takes an offered call and the B3 link the far end opens; returns the NCCI.
-    std::uint32_t take(CmsgApplication &app) {
-        auto ind = expect(app, CAPI_CONNECT, CAPI_IND);
-        answerWith(app, ind.cmsg, 0);
+    // Listens, has the far end of "charge" call the PC and accepts the call.
+    void answerCallToPc(CmsgApplication &app, const FarEndFaults &faults) {
+        server->withExchange([&](Exchange &e) { e.setFarEndFaults("charge", faults); });
+        listen(app, 1);
+        place(callToPc());
+        answerWith(app, expect(app, CAPI_CONNECT, CAPI_IND).cmsg, 0);
         app.answer(expect(app, CAPI_CONNECT_ACTIVE, CAPI_IND).cmsg);
+    }
+
+    // Then takes the B3 link the far end opens; returns the NCCI.
+    std::uint32_t takeB3(CmsgApplication &app) {
         auto b3 = expect(app, CAPI_CONNECT_B3, CAPI_IND);
         answerWith(app, b3.cmsg, 0);
         auto active = expect(app, CAPI_CONNECT_B3_ACTIVE, CAPI_IND);
@@ -314,34 +320,24 @@ TEST_F(ExchangeCalls, TheFarEndClearsWithAChosenReason) {
 
 // The fault switches of one far end, on calls to the PC.
 TEST_F(ExchangeCalls, ABusyFarEndClearsItsCallToThePcOnceAnswered) {
-    server->withExchange([](Exchange &e) { e.setFarEndFaults("charge", {CallFate::Refuse, 0x3491, 0}); });
     CmsgApplication app;
     ASSERT_TRUE(app.registered());
-    listen(app, 1);
-    place(callToPc());
-    answerWith(app, expect(app, CAPI_CONNECT, CAPI_IND).cmsg, 0);
-    app.answer(expect(app, CAPI_CONNECT_ACTIVE, CAPI_IND).cmsg);
+    answerCallToPc(app, {CallFate::Refuse, 0x3491, 0});
     EXPECT_EQ(expect(app, CAPI_DISCONNECT, CAPI_IND).cmsg.Reason, 0x3491);
 }
 
 TEST_F(ExchangeCalls, AFarEndThatDoesNotAnswerNeverOpensTheB3Link) {
-    server->withExchange([](Exchange &e) { e.setFarEndFaults("charge", {CallFate::NoAnswer, 0, 0}); });
     CmsgApplication app;
     ASSERT_TRUE(app.registered());
-    listen(app, 1);
-    place(callToPc());
-    answerWith(app, expect(app, CAPI_CONNECT, CAPI_IND).cmsg, 0);
-    app.answer(expect(app, CAPI_CONNECT_ACTIVE, CAPI_IND).cmsg);
+    answerCallToPc(app, {CallFate::NoAnswer, 0, 0});
     EXPECT_FALSE(app.next(100));
 }
 
 TEST_F(ExchangeCalls, AFarEndHangsUpItsCallToThePcAfterSomeBlocks) {
-    server->withExchange([](Exchange &e) { e.setFarEndFaults("charge", {CallFate::Answer, 0, 2}); });
     CmsgApplication app;
     ASSERT_TRUE(app.registered());
-    listen(app, 1);
-    place(callToPc());
-    const std::uint32_t ncci = take(app);
+    answerCallToPc(app, {CallFate::Answer, 0, 2});
+    const std::uint32_t ncci = takeB3(app);
     roundTrip(app, ncci, "1");
     ASSERT_EQ(sendData(app, ncci, layer3("2"), 2), 0u);
     expect(app, CAPI_DATA_B3, CAPI_CONF);

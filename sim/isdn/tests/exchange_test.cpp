@@ -194,6 +194,15 @@ protected:
         server->withExchange([&](Exchange &e) { e.advanceTo(ms * 1000); });
     }
 
+    // None of them before, all but the last by 1999 ms, the last at 2000 ms.
+    void expectCrossingIn2s(CmsgApplication &app, std::uint8_t command, std::uint8_t subcommand) {
+        EXPECT_EQ(arrivals(app, command, subcommand), 0);
+        advanceTo(1999);
+        EXPECT_EQ(arrivals(app, command, subcommand), PacedBlocks - 1);
+        advanceTo(2000);
+        EXPECT_EQ(arrivals(app, command, subcommand), 1);
+    }
+
     // What arrives within a short while, each indication answered.
     int arrivals(CmsgApplication &app, std::uint8_t command, std::uint8_t subcommand) {
         int n = 0;
@@ -215,11 +224,7 @@ TEST_F(PacedExchange, BlocksToTheFarEndCrossAtTheLineRate) {
                              [](const CapiMessage &m) { return m.command == cmd::DataB3 && m.subcommand == sub::Req; }) ==
                PacedBlocks;
     }, 2000));
-    EXPECT_EQ(arrivals(app, CAPI_DATA_B3, CAPI_CONF), 0);
-    advanceTo(1999);
-    EXPECT_EQ(arrivals(app, CAPI_DATA_B3, CAPI_CONF), PacedBlocks - 1);
-    advanceTo(2000);
-    EXPECT_EQ(arrivals(app, CAPI_DATA_B3, CAPI_CONF), 1);
+    expectCrossingIn2s(app, CAPI_DATA_B3, CAPI_CONF);
 }
 
 TEST_F(PacedExchange, BlocksFromTheFarEndCrossAtTheLineRate) {
@@ -227,11 +232,7 @@ TEST_F(PacedExchange, BlocksFromTheFarEndCrossAtTheLineRate) {
     CmsgApplication app;
     ASSERT_TRUE(app.registered());
     connect(app);
-    EXPECT_EQ(arrivals(app, CAPI_DATA_B3, CAPI_IND), 0);
-    advanceTo(1999);
-    EXPECT_EQ(arrivals(app, CAPI_DATA_B3, CAPI_IND), PacedBlocks - 1);
-    advanceTo(2000);
-    EXPECT_EQ(arrivals(app, CAPI_DATA_B3, CAPI_IND), 1);
+    expectCrossingIn2s(app, CAPI_DATA_B3, CAPI_IND);
 }
 
 TEST(CapiBinding, NoExchangeMeansNotInstalled) {
