@@ -133,6 +133,7 @@ void BM_DurableSave(benchmark::State &state)
     state.counters["target_below"] = kDurableTargetRatio;
     std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_DurableSave)->Unit(benchmark::kMillisecond);
+// Ten rounds at least, also in the short run: one fsync alone says little about a disk.
+BENCHMARK(BM_DurableSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
