@@ -193,6 +193,7 @@ int runDownloadCommand(int argc, char **argv)
 
     DownloadPeer pabx(options);
     std::size_t bytesIn = 0, bytesOut = 0, complaintsShown = 0;
+    int versionRequestsShown = 0;
     bool saved = false;
     char buffer[4096];
     while (!g_stop) {
@@ -217,6 +218,9 @@ int runDownloadCommand(int argc, char **argv)
                 break;
             bytesOut += w.bytes.size();
         }
+        for (; versionRequestsShown < pabx.VersionRequests(); ++versionRequestsShown)
+            std::printf("version request %d\n", versionRequestsShown + 1);
+        std::fflush(stdout);
         for (; complaintsShown < pabx.Complaints().size(); ++complaintsShown)
             std::fprintf(stderr, "pabxsim: %s\n", pabx.Complaints()[complaintsShown].c_str());
         if (pabx.Restarted() && !saved && !imagePath.empty()) {

@@ -58,6 +58,7 @@ public:
     const std::vector<std::uint8_t> &Image() const { return m_image; }
     bool Restarted() const { return m_restarted; }
     std::size_t FramesSeen() const { return m_frameNumber; }
+    int VersionRequests() const { return m_versionRequests; }
     // Problems found on the line (a wrong rate, a bad check byte), for stderr.
     const std::vector<std::string> &Complaints() const { return m_complaints; }
 
