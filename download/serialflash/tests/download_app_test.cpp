@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using serialflash::CDownloadApp;
 
 namespace {
@@ -59,6 +61,25 @@ TEST(DownloadPassword, OnlyASealedWellFormedPasswordIsTaken)
     }
     profile.writeString("Download", "Password", std::string(platform::secrets::kSecretMarker) + "garbage");
     EXPECT_EQ(serialflash::ReadDownloadPassword(profile), "");
+}
+
+} // namespace
+
+namespace {
+
+// The install step: the script seals what it reads where the program looks.
+TEST(SetDownloadPassword, StoresAWellFormedPasswordSealedAndRefusesOthers)
+{
+    const std::string script = std::string(PABX_SOURCE_DIR) + "/scripts/set-download-password";
+    const std::string env = "PATH=" + std::string(PABX_BIN_DIR) + ":/usr/bin:/bin ";
+    auto profile = platform::AppProfile::inRegistry("Dravo", "ISDN-Telefonanlagen Download");
+    EXPECT_NE(std::system(("printf '1234ABC\\n' | " + env + script + " 2>/dev/null").c_str()), 0);
+    EXPECT_EQ(profile.getString("Download", "Password"), "");
+    ASSERT_EQ(std::system(("printf '55555XYZ\\n' | " + env + script).c_str()), 0);
+    const std::string stored = profile.getString("Download", "Password");
+    EXPECT_TRUE(platform::secrets::isProtected(stored));
+    EXPECT_EQ(stored.find("55555XYZ"), std::string::npos);
+    EXPECT_EQ(serialflash::ReadDownloadPassword(profile), "55555XYZ");
 }
 
 } // namespace
