@@ -64,9 +64,10 @@ std::optional<std::string> ReadWholeFile(const std::string &path, std::size_t li
 } // namespace
 
 CDownload::CDownload(const CDownloadApp &app, platform::AppProfile &profile, ui::Prompter &prompter,
-                     ui::FileChooser &chooser)
+                     ui::FileChooser &chooser, std::unique_ptr<CSio> port)
     : QDialog(nullptr), MessageTarget("CDownload", kDialogCaption), m_app(app), m_profile(profile),
-      m_prompter(prompter), m_chooser(chooser), m_binaryImage(chooser), m_core(*this, m_binaryImage, m_textImage)
+      m_prompter(prompter), m_chooser(chooser), m_port(port ? std::move(port) : std::make_unique<CSio>()),
+      m_sio(*m_port), m_binaryImage(chooser), m_core(*this, m_binaryImage, m_textImage)
 {
     BuildWindow();
     m_core.SetDebug(app.debug);

@@ -45,7 +45,9 @@ public:
     static constexpr const char *kDataRates[] = {"9600,8N2", "14400,8N2", "19200,8N2",
                                                  "38400,8N2", "56000,8N2", "57600,8N2"};
 
-    CDownload(const CDownloadApp &app, platform::AppProfile &profile, ui::Prompter &prompter, ui::FileChooser &chooser);
+    // The port may be given (a test watches its line settings); else a plain CSio.
+    CDownload(const CDownloadApp &app, platform::AppProfile &profile, ui::Prompter &prompter, ui::FileChooser &chooser,
+              std::unique_ptr<CSio> port = nullptr);
     ~CDownload() override;
 
     // The operations of the dialog.
@@ -112,7 +114,8 @@ private:
     platform::AppProfile &m_profile;
     ui::Prompter &m_prompter;
     ui::FileChooser &m_chooser;
-    CSio m_sio;
+    std::unique_ptr<CSio> m_port;
+    CSio &m_sio;
     CChangeToBinary m_binaryImage;
     CChangeToIntel m_textImage;
     SerialDownload m_core;

@@ -127,11 +127,30 @@ protected:
         ADD_FAILURE() << "the download did not end; status: " << dialog.StatusText().toStdString();
     }
 
+    // The port's line settings as they reach the device (a pseudo-terminal keeps no
+    // data bits or parity).
+    class WatchedSio final : public CSio {
+    public:
+        explicit WatchedSio(std::vector<platform::LineSettings> &seen) : m_seen(seen) {}
+
+    protected:
+        bool ConfigurePort(const platform::LineSettings &settings) override
+        {
+            m_seen.push_back(settings);
+            return CSio::ConfigurePort(settings);
+        }
+
+    private:
+        std::vector<platform::LineSettings> &m_seen;
+    };
+
     std::unique_ptr<CDownload> Dialog(const fs::path &image)
     {
         chooser.Queue(image.string());
-        return std::make_unique<CDownload>(app, profile, prompter, chooser);
+        return std::make_unique<CDownload>(app, profile, prompter, chooser, std::make_unique<WatchedSio>(lineSettings));
     }
+
+    std::vector<platform::LineSettings> lineSettings;
 
     fs::path folder;
     platform::EventLoop loop;
@@ -154,6 +173,13 @@ TEST_F(SerialflashEndToEnd, TextDownloadGivesPabxsimSrecCatsImage)
     ASSERT_TRUE(Asked(kTextSuccess)) << pabx.Output();
     EXPECT_FALSE(dialog->Protocol().BinaryMode());
     EXPECT_EQ(profile.getInt("Download", "Active ", -1), 0);
+    // Login settings at the open, the data settings for the blocks, the login settings after.
+    using platform::Parity;
+    using platform::StopBits;
+    const std::vector<platform::LineSettings> expected = {{9600, 8, Parity::None, StopBits::Two},
+                                                          {57600, 8, Parity::None, StopBits::Two},
+                                                          {9600, 8, Parity::None, StopBits::Two}};
+    EXPECT_EQ(lineSettings, expected);
     pabx.Stop();
     EXPECT_EQ(ReadFile(pabx.Image()), ReadFile(folder / "reference.bin"));
 }
