@@ -106,7 +106,9 @@ std::string cp1252ToUtf8(std::string_view bytes)
     return out;
 }
 
-std::string utf8ToCp1252(std::string_view utf8)
+namespace {
+
+std::string utf8ToCp1252With(std::string_view utf8, bool dropUnmapped)
 {
     std::string out;
     out.reserve(utf8.size());
@@ -120,11 +122,20 @@ std::string utf8ToCp1252(std::string_view utf8)
             continue;
         }
         const auto byte = byteOf(c);
-        out += byte ? static_cast<char>(*byte) : '?';
+        if (byte)
+            out += static_cast<char>(*byte);
+        else if (!dropUnmapped)
+            out += '?';
         pos += len;
     }
     return out;
 }
+
+} // namespace
+
+std::string utf8ToCp1252(std::string_view utf8) { return utf8ToCp1252With(utf8, false); }
+
+std::string utf8ToCp1252Dropping(std::string_view utf8) { return utf8ToCp1252With(utf8, true); }
 
 std::string formatInt(std::int64_t value)
 {

@@ -24,6 +24,8 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // Every character with a Windows-1252 form becomes that byte; any other character
 // and every malformed UTF-8 sequence (one "?" per bad byte) becomes '?'.
 std::string utf8ToCp1252(std::string_view utf8);
+// The same, but a well-formed character without a Windows-1252 form is left out.
+std::string utf8ToCp1252Dropping(std::string_view utf8);
 
 // Decimal text of a value: "-42", "0", "4294967295". No blanks, no separators.
 std::string formatInt(std::int64_t value);

@@ -35,10 +35,15 @@ bool FilteredEdit::AcceptsTyped(const QString &typed, const CharTest &accepts, C
 }
 
 std::optional<QString> FilteredEdit::Refiltered(const QString &text, const TextFilter &filter) {
-    std::string bytes = PabxBytes(text);
+    // A character without a Windows-1252 byte goes first: as "?" the record would hold
+    // another text than the field shows.
+    std::string bytes;
+    for (QChar c : text)
+        if (char byte = 0; PabxByteOf(c, &byte))
+            bytes.push_back(byte);
     std::string kept;
     filter(&kept, bytes);
-    if (kept.size() >= bytes.size())
+    if (kept.size() >= static_cast<std::size_t>(text.size()))
         return std::nullopt;
     return QtText(kept);
 }

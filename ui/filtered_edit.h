@@ -38,7 +38,8 @@ public:
     // True when every character of a key's text may be typed.
     static bool AcceptsTyped(const QString &typed, const CharTest &accepts,
                              ControlChars control = ControlChars::Refused);
-    // The filtered text when filtering drops characters, else nothing.
+    // The filtered text when filtering drops characters (always those without a
+    // Windows-1252 byte), else nothing.
     static std::optional<QString> Refiltered(const QString &text, const TextFilter &filter);
     // The text filter that keeps the bytes a character test accepts.
     static TextFilter KeepAccepted(CharTest accepts);

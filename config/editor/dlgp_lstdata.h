@@ -37,6 +37,9 @@ public:
 protected:
     void resizeEvent(class QResizeEvent *event) override;
     void keyPressEvent(class QKeyEvent *event) override;
+    // Writes the shown rows' count to the status pane, after every reload; false when the
+    // page is not on show.
+    bool ShowCount();
 
     CData_All *m_pData;
     std::uint32_t m_idList;
@@ -47,3 +50,6 @@ protected:
     QLabel *m_info;
     ui::DialogRunner *m_runner = nullptr;
 };
+
+// Makes the plain list page known to the editor factory, for the lists without a page of their own.
+void RegisterGenericListPage();

@@ -50,6 +50,12 @@ TEST(Cp1252, WhatHasNoByteBecomesAQuestionMark)
     EXPECT_EQ(utf8ToCp1252("\xED\xA0\x80"), "???");        // surrogate
 }
 
+TEST(Cp1252, DroppingLeavesOutWhatHasNoByteAndKeepsTheRest)
+{
+    EXPECT_EQ(utf8ToCp1252Dropping("a\u0100b\U0001F600\u20AC"), "ab\x80");
+    EXPECT_EQ(utf8ToCp1252Dropping("x\xFFy"), "x?y"); // malformed still shows
+}
+
 TEST(Numbers, FormatWithoutLocale)
 {
     EXPECT_EQ(formatInt(0), "0");

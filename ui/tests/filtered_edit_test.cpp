@@ -50,4 +50,17 @@ TEST_F(FilteredEditTest, OwnTestKeepsOnlyAcceptedBytesOfAnyChange) {
     EXPECT_EQ(beeper.Count(), 1);
 }
 
+TEST_F(FilteredEditTest, APastedCharacterWithoutAWindows1252ByteIsDroppedWithABeep) {
+    ui::FilteredEdit edit([](char c) { return c != '\0'; }); // every byte, "?" too
+    edit.SetBeeper(&beeper);
+    QApplication::clipboard()->setText(QString::fromUtf8("\xC5\x81\xC3\xB3" "d\xC5\xBA \xF0\x9F\x98\x80?"));
+    edit.paste();
+    EXPECT_EQ(edit.text(), QString::fromUtf8("\xC3\xB3" "d ?")) << "the field shows what the record holds";
+    EXPECT_EQ(edit.PabxText(), "\xF3" "d ?");
+    EXPECT_EQ(beeper.Count(), 1);
+    edit.insert(QString::fromUtf8("\xE2\x82\xAC")); // the euro sign has its byte
+    EXPECT_EQ(edit.PabxText(), "\xF3" "d ?\x80");
+    EXPECT_EQ(beeper.Count(), 1);
+}
+
 } // namespace
