@@ -139,7 +139,7 @@ void LoadChargeSettings(const platform::AppProfile &p, ChargeContext &context, C
         s.columnWidths[n] = std::max(0, p.getInt("General", Key("ColumnWidth%02d", n), kDefaultColumnWidths[n]));
     context.defaultFlags = Word(p, "General", "DefaultFlags", 0x341E00) & ~0xFFu;
     LoadFilter(p, context.filter);
-    s.media = p.getInt("Trans", "Media", 0);
+    context.transMedium = p.getInt("Trans", "Media", 0);
     for (int n = 0; n < ChargeContext::kNamedSubscribers; ++n)
         context.names[n] = Cut(p.getString("Names", Key("Name%02d", n)), kNameLimit);
     LoadGroups(p, context);
@@ -199,7 +199,7 @@ bool SaveChargeSettings(platform::AppProfile &p, const ChargeContext &context, c
     text("Filter", "NumberList", f.numberList);
     text("Filter", "MSNList", f.msnList);
     text("Filter", "ClientList", f.clientList);
-    number("Trans", "Media", s.media);
+    number("Trans", "Media", context.transMedium);
 
     for (int n = 0; n < ChargeContext::kNamedSubscribers; ++n) {
         const std::string key = Key("Name%02d", n);

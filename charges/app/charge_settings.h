@@ -35,7 +35,6 @@ struct ChargeSettings {
     int sortDirection = 0;
     PrintSettings print;
     std::array<int, 15> columnWidths = kDefaultColumnWidths;
-    int media = 0; // 1: the client service library; otherwise the computer-telephony link
     bool masterFileActive = false;
     std::string masterFilePath;
     std::vector<std::string> recentFiles; // newest first, at most four

@@ -57,6 +57,7 @@ CGebApp::CGebApp(platform::AppProfile profile, const ChargeCommandLine &line, Ap
     if (line.batch && !line.file.empty()) {
         m_batchState = kBatchRequested;
         m_batchFile = line.file;
+        m_context.batchRead = true;
     } else {
         m_openFile = line.file;
     }
@@ -168,8 +169,8 @@ void CGebApp::OnChargeUnit() {
 
 void CGebApp::OnConnection() {
     data::Trace(kTag, "OnConnection()");
-    if (const std::optional<int> media = m_services.dialogs.AskMedium(m_settings.media))
-        m_settings.media = *media;
+    if (const std::optional<int> media = m_services.dialogs.AskMedium(m_context.transMedium))
+        m_context.transMedium = *media;
 }
 
 void CGebApp::OnUseMasterFile() {
@@ -201,7 +202,7 @@ void CGebApp::EndWait() {
 void CGebApp::SetServiceAvailable(bool available) {
     m_serviceAvailable = available;
     if (!available)
-        m_settings.media = 0;
+        m_context.transMedium = 0;
 }
 
 void CGebApp::AddRecentFile(const std::string &path) {
