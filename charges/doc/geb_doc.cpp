@@ -361,7 +361,7 @@ void CGebDoc::OnFileSave() {
 void CGebDoc::OnFileSaveAs() {
     data::Trace(kTag, "OnFileSaveAs()");
     const std::optional<std::string> path =
-        m_services.chooser.ChooseSave(Text(57604), "Textdateien (*.txt);;Alle Dateien (*)", m_path);
+        m_services.chooser.ChooseSave("Speichern unter", "Textdateien (*.txt);;Alle Dateien (*)", m_path);
     if (!path)
         return;
     if (WriteFile(*path)) {
@@ -457,7 +457,7 @@ void CGebDoc::OnSelectMasterFile() {
     std::string start = m_settings.masterFilePath;
     if (!start.empty())
         start = std::filesystem::path(start).parent_path().string();
-    const std::optional<std::string> chosen = m_services.chooser.ChooseOpen(Text(32828), "Stammdatei (*.MST)", start);
+    const std::optional<std::string> chosen = m_services.chooser.ChooseOpen("Stammdatei selektieren/erstellen", "Stammdatei (*.MST)", start);
     if (!chosen)
         return;
     std::string path = *chosen;
