@@ -74,6 +74,8 @@ void CGebView::SetUp() {
     };
     layout->addWidget(m_header);
     layout->addWidget(m_list, 1);
+    m_header->show();
+    m_list->show();
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int item) {
         const int column = ColumnOfHeaderItem(item);
         if (column >= 0 && column <= 14)
