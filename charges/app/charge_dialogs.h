@@ -44,6 +44,11 @@ public:
     // The filter dialog for the column word; true on OK (the context then holds the filter).
     virtual bool RunFilter(std::uint32_t /*columnWord*/) { return false; }
     virtual void ShowAbout() {}
+    // Print configuration, name assignment, group assignment, and printing itself.
+    virtual void RunPrintConfig() {}
+    virtual void RunNames() {}
+    virtual void RunGroups() {}
+    virtual void Print(bool /*preview*/) {}
 };
 
 // The read-out of records (sums false) or sum counters from the PABX: the list read,

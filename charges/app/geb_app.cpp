@@ -220,6 +220,12 @@ bool CGebApp::OnCommand(int id) {
     case kCmdConnection: OnConnection(); return true;
     case kCmdUseMasterFile: OnUseMasterFile(); return true;
     case kCmdAbout: OnAppAbout(); return true;
+    case kCmdPrintConfig: m_services.dialogs.RunPrintConfig(); return true;
+    case kCmdNames: m_services.dialogs.RunNames(); return true;
+    case kCmdGroups: m_services.dialogs.RunGroups(); return true;
+    case kCmdPrint:
+    case kCmdPrintDirect: m_services.dialogs.Print(false); return true;
+    case kCmdPrintPreview: m_services.dialogs.Print(true); return true;
     default: return m_doc->OnCommand(id);
     }
 }

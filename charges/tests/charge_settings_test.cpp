@@ -117,6 +117,16 @@ TEST(ChargeStartTexts, AMissingStringStopsTheStartAndShortModesOnlyWarn) {
     EXPECT_EQ(CheckChargeTexts(platform::StringTable(entries)), TextCheck::ModesDamaged);
 }
 
+TEST(DefaultGroupsTest, ComparesAndSetsTheDefaultGroups) {
+    std::vector<std::string> groups = DefaultGroups();
+    EXPECT_TRUE(CGebApp::SetDefaultGroups(false, groups));
+    groups = {"0711 Stuttgart"};
+    EXPECT_FALSE(CGebApp::SetDefaultGroups(false, groups));
+    EXPECT_EQ(groups, std::vector<std::string>{"0711 Stuttgart"});
+    EXPECT_FALSE(CGebApp::SetDefaultGroups(true, groups));
+    EXPECT_EQ(groups, DefaultGroups());
+}
+
 TEST(ChargeCommandLineTest, SwitchesOnlyAsWholeArguments) {
     struct Case {
         std::vector<std::string> arguments;

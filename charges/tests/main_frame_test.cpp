@@ -104,6 +104,20 @@ TEST_F(MainFrameTest, AllFilteredShowsTheHintRowAndTheRightClickBesideRowsOpensN
     EXPECT_EQ(opened, 1);
 }
 
+TEST_F(MainFrameTest, ExportWritesTheShownColumnsAndAFailureSaysSo) {
+    Show();
+    Open(Lines({kCallA, kCallB}));
+    chooser.Queue((Home() / "export.txt").string());
+    frame->RunCommand(kCmdExport);
+    std::string expected;
+    Doc().Displayed().WriteText(&expected, Doc().Displayed().Presence());
+    EXPECT_EQ(FileText(Home() / "export.txt"), expected);
+    chooser.Queue((Home() / "no-folder" / "export.txt").string());
+    frame->RunCommand(kCmdExport);
+    EXPECT_EQ(prompter.Asked().back().text,
+              "Fehler beim Speichern der Datei '" + (Home() / "no-folder" / "export.txt").string() + "'.");
+}
+
 TEST_F(MainFrameTest, ControlBarsNineAndThePlaceAreKeptInMainFrame) {
     WriteText(ini, "[MainFrame]\nControlBars=9\nXPos=10\nYPos=20\nWidth=700\nHeight=450\n");
     Start();
