@@ -100,6 +100,10 @@ int main(int argc, char *argv[]) {
                              [&frame](const charges::FilterTotals &totals) {
                                  if (frame)
                                      frame->ShowTotals(totals);
+                             },
+                             [&frame] {
+                                 if (frame)
+                                     frame->SetupStatusBar();
                              }});
     dialogs = std::make_unique<charges::QtChargeDialogs>(app.Context(), prompter, runner);
     late.target = dialogs.get();

@@ -161,6 +161,8 @@ void CGebApp::OnChargeUnit() {
     m_context.showEuro = choice->showEuro ? 1 : 0;
     m_context.SetUnitText(choice->unitText);
     m_context.euroIndex = std::clamp(choice->euroIndex, 0, static_cast<int>(kEuroRates.size()) - 1);
+    if (m_services.relayStatusPanes)
+        m_services.relayStatusPanes();
     m_doc->UpdateAmounts();
     m_doc->OnFilterOff();
     if (m_services.updateViews)

@@ -50,6 +50,8 @@ struct AppServices {
     std::function<void(bool)> waitCursor = {};
     std::function<void()> updateViews = {};
     FilterTotalsSink totals = {};
+    // The charge unit changed: the status panes are laid out again.
+    std::function<void()> relayStatusPanes = {};
 };
 
 class CGebApp {

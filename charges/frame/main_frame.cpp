@@ -56,7 +56,6 @@ QIcon GlyphIcon(const QString &glyph, QColor colour) {
     return QIcon(pixmap);
 }
 
-QString Plain(const char *text) { return QString::fromUtf8(text).remove('&'); }
 
 } // namespace
 
@@ -216,12 +215,20 @@ void CMainFrame::DockToolbars() {
 void CMainFrame::SetupStatusBar() {
     QStatusBar *bar = statusBar();
     bar->setMinimumHeight(21);
+    for (int i = 0; i < 5; ++i) {
+        if (m_paneBoxes[i]) {
+            bar->removeWidget(m_paneBoxes[i]);
+            delete m_paneBoxes[i];
+        }
+        m_paneBoxes[i] = nullptr;
+        m_panes[i] = nullptr;
+    }
     const int widths[5] = {70, 70, 100, 100, 100};
     const char *glyphs[5] = {"↘", "↗", "E", "€", "€"};
     const QColor colours[5] = {Qt::darkGreen, Qt::darkBlue, Qt::darkGray, Qt::darkRed, QColor(0x1f, 0x3f, 0x9f)};
     const int panes = m_app.Context().showEuro ? 5 : 4;
     for (int i = 0; i < panes; ++i) {
-        auto *pane = new QWidget(bar);
+        auto *pane = m_paneBoxes[i] = new QWidget(bar);
         pane->setObjectName(QString("pane%1").arg(101 + i));
         auto *layout = new QHBoxLayout(pane);
         layout->setContentsMargins(2, 0, 2, 0);

@@ -44,6 +44,8 @@ public:
     void OnUpdateUseMasterFile(QAction *action) const;
     // Writes the place and the bars to "MainFrame".
     void SaveFrameSettings();
+    // Lays the status panes out again (the euro pane comes and goes with the euro output).
+    void SetupStatusBar();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -51,7 +53,6 @@ protected:
 private:
     void BuildMenus();
     void BuildToolbars();
-    void SetupStatusBar();
     void DockToolbars();
     QAction *MakeAction(int id, const QString &text);
     void OnFileOpen();
@@ -64,4 +65,5 @@ private:
     QToolBar *m_bars[3] = {};
     QMenu *m_contextMenu = nullptr;
     QLabel *m_panes[5] = {};
+    QWidget *m_paneBoxes[5] = {};
 };

@@ -118,6 +118,15 @@ TEST_F(MainFrameTest, ExportWritesTheShownColumnsAndAFailureSaysSo) {
               "Fehler beim Speichern der Datei '" + (Home() / "no-folder" / "export.txt").string() + "'.");
 }
 
+TEST_F(MainFrameTest, EuroOutputAddsTheFifthStatusPane) {
+    Show();
+    EXPECT_EQ(frame->findChild<QWidget *>("pane105"), nullptr);
+    app->Context().showEuro = 1;
+    frame->SetupStatusBar();
+    EXPECT_NE(frame->findChild<QWidget *>("pane105"), nullptr);
+    EXPECT_EQ(frame->findChildren<QWidget *>("pane101").size(), 1);
+}
+
 TEST_F(MainFrameTest, ControlBarsNineAndThePlaceAreKeptInMainFrame) {
     WriteText(ini, "[MainFrame]\nControlBars=9\nXPos=10\nYPos=20\nWidth=700\nHeight=450\n");
     Start();
