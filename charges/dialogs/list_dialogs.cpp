@@ -230,7 +230,7 @@ void CDlg_AreaCodeEdit::accept() {
     QDialog::accept();
 }
 
-CDlg_AreaCodes::CDlg_AreaCodes(ChargeContext &context, ChargeProfile &profile, ui::DialogRunner &runner,
+CDlg_AreaCodes::CDlg_AreaCodes(ChargeContext &context, platform::AppProfile &profile, ui::DialogRunner &runner,
                                QWidget *parent)
     : ChargeDialogBase("Nahbereichsliste", parent, nullptr), m_context(context), m_runner(runner),
       m_logic(profile) {
@@ -297,7 +297,7 @@ void CDlg_ProviderEdit::accept() {
     QDialog::accept();
 }
 
-CDlg_Providers::CDlg_Providers(ChargeContext &context, ChargeProfile &profile, ui::DialogRunner &runner,
+CDlg_Providers::CDlg_Providers(ChargeContext &context, platform::AppProfile &profile, ui::DialogRunner &runner,
                                QWidget *parent)
     : ChargeDialogBase("Call-By-Call Anbieterliste editieren", parent, nullptr), m_context(context),
       m_runner(runner), m_logic(profile) {
@@ -334,7 +334,7 @@ void CDlg_Providers::accept() {
 
 namespace charges {
 
-void RegisterChargeListDialogs(ChargeContext &context, ChargeProfile &profile, ui::DialogRunner &runner) {
+void RegisterChargeListDialogs(ChargeContext &context, platform::AppProfile &profile, ui::DialogRunner &runner) {
     RegisterFilterListDialogs(
         [&](QWidget *parent) -> std::unique_ptr<QDialog> {
             return std::make_unique<CDlg_Providers>(context, profile, runner, parent);

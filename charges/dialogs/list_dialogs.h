@@ -12,6 +12,10 @@ class QLineEdit;
 class QListWidget;
 class QComboBox;
 
+namespace platform {
+class AppProfile;
+}
+
 namespace ui {
 class DialogRunner;
 class Beeper;
@@ -81,7 +85,7 @@ private:
 
 class CDlg_AreaCodes : public charges::ChargeDialogBase {
 public:
-    CDlg_AreaCodes(charges::ChargeContext &context, charges::ChargeProfile &profile, ui::DialogRunner &runner,
+    CDlg_AreaCodes(charges::ChargeContext &context, platform::AppProfile &profile, ui::DialogRunner &runner,
                    QWidget *parent = nullptr);
     charges::AreaCodesLogic &Logic() { return m_logic; }
     void OnNew();
@@ -111,7 +115,7 @@ private:
 
 class CDlg_Providers : public charges::ChargeDialogBase {
 public:
-    CDlg_Providers(charges::ChargeContext &context, charges::ChargeProfile &profile, ui::DialogRunner &runner,
+    CDlg_Providers(charges::ChargeContext &context, platform::AppProfile &profile, ui::DialogRunner &runner,
                    QWidget *parent = nullptr);
     charges::ProvidersLogic &Logic() { return m_logic; }
     void OnNew();
@@ -129,5 +133,5 @@ private:
 namespace charges {
 // The filter dialog's list buttons open the provider and local-area dialogs over
 // `profile`, run by `runner`; both must outlive the program's filter dialogs.
-void RegisterChargeListDialogs(ChargeContext &context, ChargeProfile &profile, ui::DialogRunner &runner);
+void RegisterChargeListDialogs(ChargeContext &context, platform::AppProfile &profile, ui::DialogRunner &runner);
 } // namespace charges

@@ -7,6 +7,7 @@
 
 #include "charges/dialogs/charge_profile.h"
 #include "charges/records/charge_context.h"
+#include "platform/app_profile.h"
 
 namespace charges {
 
@@ -256,11 +257,11 @@ void GroupsLogic::Ok(ChargeContext &context) const { context.groups = m_active; 
 
 // --- local area ---
 
-AreaCodesLogic::AreaCodesLogic(ChargeProfile &profile) : m_profile(profile) {
+AreaCodesLogic::AreaCodesLogic(platform::AppProfile &profile) : m_profile(profile) {
     for (std::string &code : ReadIndexedList(profile, kAreaSection, "AreaCode"))
         m_entries.Insert(std::move(code));
-    ownAreaCode = profile.Read(kAreaSection, "OwnAreaCode");
-    const std::string digit = profile.Read(kAreaSection, "FirstDigit");
+    ownAreaCode = profile.getString(kAreaSection, "OwnAreaCode");
+    const std::string digit = profile.getString(kAreaSection, "FirstDigit");
     firstDigit = digit.size() == 1 && IsDigit(digit[0]) ? digit[0] - '0' : 0;
 }
 
@@ -273,8 +274,8 @@ void AreaCodesLogic::Delete(int index) { m_entries.Remove(index); }
 
 bool AreaCodesLogic::Ok(ChargeContext &context) const {
     bool ok = WriteIndexedList(m_profile, kAreaSection, "AreaCode", m_entries.All());
-    ok = m_profile.Write(kAreaSection, "OwnAreaCode", ownAreaCode) && ok;
-    ok = m_profile.Write(kAreaSection, "FirstDigit", std::to_string(firstDigit)) && ok;
+    ok = m_profile.writeString(kAreaSection, "OwnAreaCode", ownAreaCode) && ok;
+    ok = m_profile.writeString(kAreaSection, "FirstDigit", std::to_string(firstDigit)) && ok;
     context.areaCodes = m_entries.All();
     context.ownAreaCode = ownAreaCode;
     context.firstDigit = firstDigit;
@@ -283,7 +284,7 @@ bool AreaCodesLogic::Ok(ChargeContext &context) const {
 
 // --- providers ---
 
-ProvidersLogic::ProvidersLogic(ChargeProfile &profile) : m_profile(profile) {
+ProvidersLogic::ProvidersLogic(platform::AppProfile &profile) : m_profile(profile) {
     for (std::string &entry : ReadIndexedList(profile, kProviderSection, "Provider"))
         m_entries.Insert(std::move(entry));
 }

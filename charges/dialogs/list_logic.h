@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class AppProfile;
+}
+
 namespace charges {
 
 class ChargeContext;
-class ChargeProfile;
 
 // A list kept in text order, as a sorted list box keeps it (letter case ignored).
 class SortedEntries {
@@ -100,7 +103,7 @@ private:
 // The local-area list: own area code, first digit and the area codes of the local zone.
 class AreaCodesLogic {
 public:
-    explicit AreaCodesLogic(ChargeProfile &profile);
+    explicit AreaCodesLogic(platform::AppProfile &profile);
     void Add(const std::string &areaCode);
     void Delete(int index);
     // Writes "AreaCodeList" and makes it the program's local-area table.
@@ -111,14 +114,14 @@ public:
     int firstDigit = 0;
 
 private:
-    ChargeProfile &m_profile;
+    platform::AppProfile &m_profile;
     SortedEntries m_entries;
 };
 
 // Call-by-call providers: entries code, three blanks, name.
 class ProvidersLogic {
 public:
-    explicit ProvidersLogic(ChargeProfile &profile);
+    explicit ProvidersLogic(platform::AppProfile &profile);
     // Nothing for an empty code.
     void Add(const std::string &code, const std::string &name);
     void Delete(int index);
@@ -128,7 +131,7 @@ public:
     const SortedEntries &Entries() const { return m_entries; }
 
 private:
-    ChargeProfile &m_profile;
+    platform::AppProfile &m_profile;
     SortedEntries m_entries;
 };
 

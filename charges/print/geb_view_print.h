@@ -11,7 +11,7 @@
 
 #include <QFont>
 
-#include "charges/print/print_settings.h"
+#include "charges/app/charge_settings.h"
 
 class QPainter;
 class QPagedPaintDevice;

@@ -45,7 +45,7 @@ CDlg_PrintConfig::CDlg_PrintConfig(PrintSettings &settings, std::uint32_t presen
     auto *foot = Keep(1006, new QCheckBox(Text("&Fußzeile mit Summenangaben"), this));
     foot->setChecked(f.printFoot);
     auto *size = Keep(1030, new QSpinBox(this));
-    size->setRange(PrintSettings::kFontSizeMin, PrintSettings::kFontSizeMax);
+    size->setRange(kPrintFontSizeMin, kPrintFontSizeMax);
     size->setValue(std::stoi(f.fontSize));
     layout->addWidget(m_printHead, 0, 0, 1, 2);
     layout->addWidget(m_headText, 1, 0, 1, 2);

@@ -13,28 +13,28 @@ constexpr int kCtlFontSize = 1030, kCtlHeadText = 1008;
 CDlg_PrintConfigLogic::CDlg_PrintConfigLogic(PrintSettings &settings) : m_settings(settings) { LoadSettings(); }
 
 void CDlg_PrintConfigLogic::LoadSettings() {
-    fields.printHead = m_settings.printHead;
+    fields.printHead = m_settings.head;
     fields.headText = m_settings.headText;
-    fields.printHeadTlnPeriod = m_settings.printHeadTlnPeriod;
-    fields.printFoot = m_settings.printFoot;
+    fields.printHeadTlnPeriod = m_settings.headTlnPeriod;
+    fields.printFoot = m_settings.foot;
     fields.fontSize = std::to_string(m_settings.fontSize);
-    fields.printSep = m_settings.printSep;
+    fields.printSep = m_settings.separator;
     for (std::size_t i = 0; i < fields.infos.size(); ++i)
-        fields.infos[i] = m_settings.printInfos & (0x100u << i);
+        fields.infos[i] = m_settings.columns & (0x100u << i);
 }
 
 void CDlg_PrintConfigLogic::StoreSettings(int fontSize) {
-    m_settings.printHead = fields.printHead;
+    m_settings.head = fields.printHead;
     m_settings.headText = fields.headText;
-    m_settings.printHeadTlnPeriod = fields.printHeadTlnPeriod;
-    m_settings.printFoot = fields.printFoot;
+    m_settings.headTlnPeriod = fields.printHeadTlnPeriod;
+    m_settings.foot = fields.printFoot;
     m_settings.fontSize = fontSize;
-    m_settings.printSep = fields.printSep;
+    m_settings.separator = fields.printSep;
     std::uint32_t infos = 0;
     for (std::size_t i = 0; i < fields.infos.size(); ++i)
         if (fields.infos[i])
             infos |= 0x100u << i;
-    m_settings.printInfos = infos;
+    m_settings.columns = infos;
 }
 
 std::optional<PrintConfigRefusal> CDlg_PrintConfigLogic::OnOK() {
@@ -42,9 +42,9 @@ std::optional<PrintConfigRefusal> CDlg_PrintConfigLogic::OnOK() {
     int fontSize = -1;
     if (!size.empty() && size.size() <= 3 && size.find_first_not_of("0123456789") == std::string::npos)
         fontSize = std::stoi(size);
-    if (fontSize < PrintSettings::kFontSizeMin || fontSize > PrintSettings::kFontSizeMax)
+    if (fontSize < kPrintFontSizeMin || fontSize > kPrintFontSizeMax)
         return PrintConfigRefusal{"Bitte geben Sie eine ganze Zahl zwischen 2 und 50 ein.", kTextError, kCtlFontSize};
-    if (fields.headText.size() > PrintSettings::kHeadTextLimit)
+    if (fields.headText.size() > kPrintHeadTextLimit)
         return PrintConfigRefusal{"Bitte geben Sie nicht mehr als 300 Zeichen ein.", kTextError, kCtlHeadText};
     bool any = false;
     for (bool info : fields.infos)

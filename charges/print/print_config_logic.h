@@ -7,9 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "charges/print/print_settings.h"
+#include "charges/app/charge_settings.h"
 
 namespace charges {
+
+inline constexpr int kPrintFontSizeMin = 2, kPrintFontSizeMax = 50;
+inline constexpr std::size_t kPrintHeadTextLimit = 300;
 
 // The information checks in the order of the column word's bits 8 to 21.
 inline constexpr std::array<int, 14> kPrintInfoControls = {1051, 1039, 1040, 1041, 1042, 1043, 1044,

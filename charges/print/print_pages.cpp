@@ -25,8 +25,18 @@ int KeyOf(const CChargeRec &record, int separation) {
     return value >= 0 && value < keys ? value : -1;
 }
 
+// Every line of the copy ends in CR LF, also where the text broke its lines with LF only.
 std::string HeadTextCopy(const PrintSettings &settings) {
-    return settings.printHead ? settings.headText + "\r\n" : std::string();
+    if (!settings.head)
+        return {};
+    std::string copy;
+    for (std::size_t i = 0; i < settings.headText.size(); ++i) {
+        const char c = settings.headText[i];
+        if (c == '\n' && (i == 0 || settings.headText[i - 1] != '\r'))
+            copy += '\r';
+        copy += c;
+    }
+    return copy + "\r\n";
 }
 
 int CountLines(const std::string &text) { return static_cast<int>(std::count(text.begin(), text.end(), '\r')); }
@@ -43,9 +53,9 @@ PrintGroup BuildGroupText(const CChargeRecList &displayed, const PrintSettings &
         return {};
     const ChargeContext &context = ChargeContext::Current();
     const auto &texts = ChargeTexts();
-    const bool heading = settings.printHeadTlnPeriod && !all && key >= 0;
+    const bool heading = settings.headTlnPeriod && !all && key >= 0;
     const FilterSettings &filter = context.filter;
-    const bool period = settings.printHeadTlnPeriod && (filter.flags & kFilterOn) &&
+    const bool period = settings.headTlnPeriod && (filter.flags & kFilterOn) &&
                         (filter.flags & (kFilterDateMin | kFilterDateMax));
 
     PrintGroup group;
@@ -65,12 +75,12 @@ PrintGroup BuildGroupText(const CChargeRecList &displayed, const PrintSettings &
     }
     if (heading || period)
         group.text += "\r\n";
-    const std::uint32_t columns = (records.Presence() & settings.printInfos) | 1;
+    const std::uint32_t columns = (records.Presence() & settings.columns) | 1;
     records.FormatHeader(&group.text, columns);
     group.text += "\r\n";
     std::int64_t units = 0, amount = 0;
     records.WriteText(&group.text, columns, &units, &amount);
-    if (settings.printFoot) {
+    if (settings.foot) {
         group.text += "\r\n" + std::to_string(units) + " " + texts.bytes(kTextUnits) + " -> " +
                       AmountToText(amount, context.Unit());
         if (context.showEuro)
@@ -124,15 +134,15 @@ std::vector<std::string> BuildPrintPages(const CChargeRecList &displayed, const 
                                                linesPerPage))
             pages.push_back(std::move(page));
     };
-    if (settings.printSep == 1 || settings.printSep == 2) {
-        const int keys = settings.printSep == 1 ? kSubscriberKeys : kMsnKeys;
+    if (settings.separator == 1 || settings.separator == 2) {
+        const int keys = settings.separator == 1 ? kSubscriberKeys : kMsnKeys;
         // One pass finds the groups that have records; only those are collected.
         std::vector<bool> present(static_cast<std::size_t>(keys) + 1);
         for (std::size_t i = 0; i < displayed.Count(); ++i)
-            present[static_cast<std::size_t>(KeyOf(*displayed.GetAt(i), settings.printSep) + 1)] = true;
+            present[static_cast<std::size_t>(KeyOf(*displayed.GetAt(i), settings.separator) + 1)] = true;
         for (int key = -1; key < keys; ++key)
             if (present[static_cast<std::size_t>(key + 1)])
-                addGroup(settings.printSep, key);
+                addGroup(settings.separator, key);
     } else {
         addGroup(0, -1);
     }

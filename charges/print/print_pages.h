@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "charges/print/print_settings.h"
+#include "charges/app/charge_settings.h"
 
 namespace charges {
 

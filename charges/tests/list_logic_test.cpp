@@ -7,6 +7,7 @@
 #include "charges/dialogs/charge_profile.h"
 #include "charges/dialogs/list_logic.h"
 #include "charges/records/charge_context.h"
+#include "platform/app_profile.h"
 
 namespace charges {
 namespace {
@@ -137,7 +138,7 @@ protected:
 
 TEST_F(IniListTest, DeletingAnAreaCodeRewritesTheListOnOkOnly) {
     Write("[AreaCodeList]\r\nAreaCode0=0711\r\nAreaCode1=07141\r\nOwnAreaCode=0711\r\nFirstDigit=0\r\n");
-    IniFileChargeProfile profile(file);
+    auto profile = platform::AppProfile::inIniFile(file);
     ChargeContext context;
     {
         AreaCodesLogic cancelled(profile);
@@ -155,7 +156,7 @@ TEST_F(IniListTest, DeletingAnAreaCodeRewritesTheListOnOkOnly) {
 }
 
 TEST_F(IniListTest, ProvidersAreWrittenAndBecomeTheCarrierTable) {
-    IniFileChargeProfile profile(file);
+    auto profile = platform::AppProfile::inIniFile(file);
     ChargeContext context;
     ProvidersLogic providers(profile);
     providers.Add("0188", "Tel");

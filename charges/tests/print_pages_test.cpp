@@ -21,8 +21,8 @@ protected:
 
 TEST_F(PrintPagesTest, EachSubscriberOnItsOwnPagesUnknownFirst) {
     Load("11\t2\r\n10\t3\r\n-\t1\r\n");
-    settings.printSep = 1;
-    settings.printFoot = false;
+    settings.separator = 1;
+    settings.foot = false;
     const auto pages = Pages();
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[0].find("Teilnehmer:"), std::string::npos);
@@ -39,7 +39,7 @@ TEST_F(PrintPagesTest, MsnsPastTheKeysPrintWithTheUnknownOnes) {
     Load("01.02.99\t12:00\t00:01:00\t5\tK1\t0\t\t0711\t2\t7\r\n"
          "01.02.99\t12:00\t00:01:00\t5\tK1\t0\t\t0711\t2\t150\r\n"
          "01.02.99\t12:00\t00:01:00\t5\tK1\t0\t\t0711\t2\t-\r\n");
-    settings.printSep = 2;
+    settings.separator = 2;
     const auto pages = Pages();
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_NE(pages[0].find("4 Einheit(en)"), std::string::npos) << pages[0];
@@ -77,9 +77,9 @@ TEST_F(PrintPagesTest, ThePeriodLineOnlyWithTheFilterOn) {
 
 TEST_F(PrintPagesTest, TheHeadTextLeadsEveryGroup) {
     Load("5\t1\r\n6\t1\r\n");
-    settings.printHead = true;
+    settings.head = true;
     settings.headText = "Firma\r\nAbrechnung";
-    settings.printSep = 1;
+    settings.separator = 1;
     for (const std::string &page : Pages())
         EXPECT_EQ(page.rfind("Firma\r\nAbrechnung\r\nTeilnehmer: ", 0), 0u) << page;
 }

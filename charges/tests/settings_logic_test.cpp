@@ -56,8 +56,8 @@ TEST(PrintConfigLogic, RefusesAFontSizeOutOfRangeAndAnEmptyInformationWord) {
     logic.fields.printSep = 2;
     EXPECT_FALSE(logic.OnOK());
     EXPECT_EQ(settings.fontSize, 12);
-    EXPECT_EQ(settings.printInfos, 0x100u | 0x200000u);
-    EXPECT_EQ(settings.printSep, 2);
+    EXPECT_EQ(settings.columns, 0x100u | 0x200000u);
+    EXPECT_EQ(settings.separator, 2);
 }
 
 TEST(PrintConfigLogic, OptionalColumnsOnlyWhenTheRecordsCarryThem) {
