@@ -57,9 +57,9 @@ CDlg_NameEdit::CDlg_NameEdit(int number, const std::string &name, QWidget *paren
     m_number->setMaxLength(3);
     m_name = Keep(1056, new QLineEdit(ui::QtText(name), this));
     m_name->setMaxLength(NamesLogic::kNameLimit);
-    layout->addWidget(new QLabel(Text("&Teilnehmer"), this), 0, 0);
+    layout->addWidget(BuddyLabel("&Teilnehmer", m_number), 0, 0);
     layout->addWidget(m_number, 0, 1);
-    layout->addWidget(new QLabel(Text("&Name/Bezeichnung"), this), 1, 0);
+    layout->addWidget(BuddyLabel("&Name/Bezeichnung", m_name), 1, 0);
     layout->addWidget(m_name, 1, 1);
     layout->addWidget(OkCancel(this), 2, 0, 1, 2);
     if (number >= 0) {
@@ -143,9 +143,9 @@ CDlg_Groups::CDlg_Groups(ChargeContext &context, QWidget *parent, ui::Prompter *
     m_description->setMaxLength(GroupsLogic::kDescriptionLimit);
     m_standard = Keep(1066, new QListWidget(this));
     m_active = Keep(1065, new QListWidget(this));
-    layout->addWidget(new QLabel(Text("Anfangs&ziffern:"), this), 0, 0);
+    layout->addWidget(BuddyLabel("Anfangs&ziffern:", m_digits), 0, 0);
     layout->addWidget(m_digits, 1, 0);
-    layout->addWidget(new QLabel(Text("&Beschreibung:"), this), 2, 0);
+    layout->addWidget(BuddyLabel("&Beschreibung:", m_description), 2, 0);
     layout->addWidget(m_description, 3, 0);
     layout->addWidget(new QLabel(Text("Standardgruppen"), this), 4, 0);
     layout->addWidget(m_standard, 5, 0);

@@ -59,6 +59,12 @@ ChargeDialogBase::ChargeDialogBase(const char *captionUtf8, QWidget *parent, ui:
 
 ChargeDialogBase::~ChargeDialogBase() = default;
 
+QLabel *ChargeDialogBase::BuddyLabel(const char *textUtf8, QWidget *buddy) {
+    auto *label = new QLabel(Text(textUtf8), this);
+    label->setBuddy(buddy);
+    return label;
+}
+
 QWidget *ChargeDialogBase::Control(int id) const {
     const auto found = m_controls.find(id);
     return found == m_controls.end() ? nullptr : found->second;
@@ -186,9 +192,9 @@ CDlg_NewPassword::CDlg_NewPassword(QWidget *parent, ui::Prompter *prompter)
     auto *layout = new QGridLayout(this);
     m_password = Keep(1000, MaskedEdit(this, kPasswordLimit));
     m_confirmation = Keep(1001, MaskedEdit(this, kPasswordLimit));
-    layout->addWidget(new QLabel(Text("&Paßwort:"), this), 0, 0);
+    layout->addWidget(BuddyLabel("&Paßwort:", m_password), 0, 0);
     layout->addWidget(m_password, 0, 1);
-    layout->addWidget(new QLabel(Text("&Bestätigung:"), this), 1, 0);
+    layout->addWidget(BuddyLabel("&Bestätigung:", m_confirmation), 1, 0);
     layout->addWidget(m_confirmation, 1, 1);
     layout->addWidget(OkCancel(this), 2, 0, 1, 2);
 }
@@ -212,7 +218,7 @@ void CDlg_NewPassword::accept() {
 CDlg_Password::CDlg_Password(QWidget *parent) : ChargeDialogBase("Paßwort eingeben", parent, nullptr) {
     auto *layout = new QVBoxLayout(this);
     m_password = Keep(1003, MaskedEdit(this, kPasswordLimit));
-    layout->addWidget(new QLabel(Text("&Paßwort:"), this));
+    layout->addWidget(BuddyLabel("&Paßwort:", m_password));
     layout->addWidget(m_password);
     layout->addWidget(OkCancel(this));
 }

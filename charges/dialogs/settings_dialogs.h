@@ -46,6 +46,8 @@ protected:
         return widget;
     }
     ui::Prompter &Prompter() const { return *m_prompter; }
+    // A label whose mnemonic gives `buddy` the focus.
+    QLabel *BuddyLabel(const char *textUtf8, QWidget *buddy);
 
 private:
     std::unique_ptr<ui::Prompter> m_ownPrompter;

@@ -51,7 +51,7 @@ CDlg_PrintConfig::CDlg_PrintConfig(PrintSettings &settings, std::uint32_t presen
     layout->addWidget(m_headText, 1, 0, 1, 2);
     layout->addWidget(period, 2, 0, 1, 2);
     layout->addWidget(foot, 3, 0, 1, 2);
-    layout->addWidget(new QLabel(Text("&Größe (in Punkt):"), this), 4, 0);
+    layout->addWidget(BuddyLabel("&Größe (in Punkt):", size), 4, 0);
     layout->addWidget(size, 4, 1);
     auto *pages = new QGroupBox(Text("Seitenaufteilung"), this);
     auto *pagesLayout = new QVBoxLayout(pages);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -9,6 +8,7 @@
 
 #include "charges/dialogs/dib_bitmap.h"
 #include "data/trace.h"
+#include "ui/tests/qt_app.h"
 
 namespace charges {
 namespace {
@@ -62,10 +62,7 @@ TEST(CDIBmp, RowsArePaddedTo4Bytes) {
 }
 
 TEST(CDIBmp, TheFirstPixelsColourShowsTheBackground) {
-    int argc = 1;
-    char name[] = "dib_bitmap_test";
-    char *argv[] = {name};
-    QGuiApplication app(argc, argv);
+    TestApp();
     // 4-bit, width 9, two rows of 8 bytes: the bottom row starts with colour 15.
     const auto bytes = MakeDib(9, 2, 4, 16, {0xF3, 0xF3, 0xF3, 0xF3, 0xF0, 0, 0, 0,  //
                                              0x3F, 0x3F, 0x3F, 0x3F, 0x30, 0, 0, 0});
