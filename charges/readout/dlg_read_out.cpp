@@ -1,6 +1,7 @@
 #include "charges/readout/dlg_read_out.h"
 
 #include "charges/records/charge_context.h"
+#include "data/tracelog/tracelog.h"
 #include "platform/message_target.h"
 #include "platform/messaging.h"
 #include "platform/registered_messages.h"
@@ -56,6 +57,8 @@ CDlg_ReadOut::CDlg_ReadOut(ReadOutSetup setup, QWidget *parent) : QDialog(parent
     setWindowTitle(QStringLiteral("Auslesen"));
     setModal(true);
     ReadOutMessageId() = platform::registerMessage("NO_MESSAGE");
+    // The charge program's layers dump at most 64 bytes of each block they read or write.
+    SetLogHexLimit(kHexDumpLimit);
 
     auto *intro = new QLabel(QStringLiteral("Die Gebührendatensätze werden ausgelesen..."), this);
     m_count = new QLabel(QStringLiteral("--"), this);

@@ -39,6 +39,7 @@ struct ReadOutSetup {
 class CDlg_ReadOut : public QDialog {
 public:
     static constexpr int kTimerId = 1;
+    static constexpr int kHexDumpLimit = 64;
 
     explicit CDlg_ReadOut(ReadOutSetup setup, QWidget *parent = nullptr);
     ~CDlg_ReadOut() override;

@@ -94,7 +94,7 @@ void ReadOutCore::OnTimer()
             SendStart();
             m_ticks = 0;
             m_view.StartTimer();
-        } else if (m_ticks >= kConnectTicks) {
+        } else if (m_wentDown || m_ticks >= kConnectTicks) {
             FailOpen();
         }
         return;
@@ -143,8 +143,10 @@ void ReadOutCore::OnNotify(std::uint64_t wParam, std::int64_t lParam)
 {
     if (m_ended)
         return;
-    const bool down = m_link.Notify(wParam, lParam);
-    if (down && m_state == ReadOutState::WaitConnect && !m_boxOpen)
+    if (m_link.Notify(wParam, lParam) && m_state == ReadOutState::WaitConnect)
+        m_wentDown = true;
+    // A connection that went down while a box was up ends the wait once the box is closed.
+    if (m_wentDown && m_state == ReadOutState::WaitConnect && !m_boxOpen)
         return FailOpen();
     ReceiveLoop();
 }
@@ -325,12 +327,11 @@ void ReadOutCore::OnCancel()
 
 void ReadOutCore::Send(std::span<const std::uint8_t> message)
 {
-    std::vector<std::uint8_t> packet;
-    if (m_setup.serviceMedium)
-        packet.push_back(kServicePrefix);
-    packet.insert(packet.end(), message.begin(), message.end());
-    if (packet.size() > kPacketSize)
-        packet.resize(kPacketSize);
+    const std::size_t prefix = m_setup.serviceMedium ? 1 : 0;
+    const std::size_t length = std::min(prefix + message.size(), kPacketSize);
+    std::vector<std::uint8_t> packet(length, kServicePrefix);
+    for (std::size_t i = prefix; i < length; ++i)
+        packet[i] = message[i - prefix];
     m_link.Write(packet);
 }
 

@@ -116,6 +116,7 @@ private:
     bool m_run = true;
     bool m_ended = false;
     bool m_boxOpen = false;
+    bool m_wentDown = false; // the connection went down before it was up
     int m_expected = 0;
     int m_received = 0;
     int m_lostTotal = 0;

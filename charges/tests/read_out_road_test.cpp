@@ -11,6 +11,8 @@
 #include "sim/svcclient/sim_svc_control.h"
 #include "ui/tests/qt_app.h"
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +57,8 @@ protected:
         charges::readout::CDlg_ReadOut dialog(setup);
         auto list = dialog.Run(sums);
         rejected = dialog.Core()->Rejected();
+        shownReceived = dialog.ReceivedLabel()->text().toStdString();
+        shownCount = dialog.CountLabel()->text().toStdString();
         EXPECT_FALSE(runtime.runner.hung);
         return list;
     }
@@ -71,6 +75,7 @@ protected:
     std::unique_ptr<sim::isdn::SessionPeer> side;
     Runtime runtime{true};
     int rejected = 0;
+    std::string shownReceived, shownCount;
 };
 
 TEST_F(ReadOutOverTheServiceLibrary, ReadsTheGoldenRecordsOfEveryFormatAndLeavesTheLeadByteUnread) {
@@ -99,6 +104,8 @@ TEST_F(ReadOutOverTheServiceLibrary, ARecordNoDecodeTakesIsRejectedKeptAndCounte
     ASSERT_TRUE(list);
     EXPECT_EQ(Fields(*list), GoldenFields(1));
     EXPECT_EQ(rejected, 1);
+    EXPECT_EQ(shownReceived, "5");
+    EXPECT_EQ(shownCount, "6") << "the garbage was announced with the rest";
     const auto &acks = pabx->Charges().Acknowledges();
     ASSERT_EQ(acks.size(), 6u);
     EXPECT_EQ(acks[1].answer, 0x10);
