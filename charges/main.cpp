@@ -8,6 +8,7 @@
 
 #include "charges/app/geb_app.h"
 #include "charges/app/qt_charge_dialogs.h"
+#include "charges/dialogs/list_dialogs.h"
 #include "charges/frame/geb_view.h"
 #include "charges/frame/main_frame.h"
 #include "charges/records/charge_strings.h"
@@ -15,6 +16,7 @@
 #include "platform/event_loop.h"
 #include "platform/message_target.h"
 #include "platform/qt/qt_loop_host.h"
+#include "protocol/cti/layer_cti.h"
 #include "protocol/layer_registry.h"
 #include "protocol/layer_timer_window.h"
 #include "protocol/svc/layer_svcx.h"
@@ -70,6 +72,20 @@ int main(int argc, char *argv[]) {
     struct LateDialogs final : charges::ChargeDialogs {
         charges::ChargeDialogs *target = nullptr;
         bool RunFilter(std::uint32_t word) override { return target && target->RunFilter(word); }
+        std::optional<std::string> AskPassword() override { return target ? target->AskPassword() : std::nullopt; }
+        std::optional<charges::NewPasswordEntry> AskNewPassword() override {
+            return target ? target->AskNewPassword() : std::nullopt;
+        }
+        charges::ReadOutTarget AskReadOutTarget() override {
+            return target ? target->AskReadOutTarget() : charges::ReadOutTarget::Cancel;
+        }
+        charges::FileExistsChoice AskFileExists(const std::string &path) override {
+            return target ? target->AskFileExists(path) : charges::FileExistsChoice::Cancel;
+        }
+        std::optional<charges::ChargeUnitChoice> AskChargeUnit(const charges::ChargeUnitChoice &current) override {
+            return target ? target->AskChargeUnit(current) : std::nullopt;
+        }
+        std::optional<int> AskMedium(int media) override { return target ? target->AskMedium(media) : std::nullopt; }
     } late;
 
     const std::filesystem::path ini = charges::ChargeProfilePath();
@@ -107,6 +123,15 @@ int main(int argc, char *argv[]) {
                              }});
     dialogs = std::make_unique<charges::QtChargeDialogs>(app.Context(), prompter, runner);
     late.target = dialogs.get();
+    dialogs->SetLineConfig([&app] { return app.ServiceAvailable(); },
+                           charges::LineConfigActions{[] { return protocol::CLayerPP_Cti::ConfigDialog(); },
+                                                      [&registry] {
+                                                          // A layer only for the library's own dialog; never opened.
+                                                          protocol::CLayerPP_SvcX layer(registry, 0, nullptr, false,
+                                                                                        1, nullptr);
+                                                          layer.ConfigDialog();
+                                                      }});
+    charges::RegisterChargeListDialogs(app.Context(), app.Profile(), runner);
 
     CMainFrame mainFrame(app, prompter, chooser);
     frame = &mainFrame;

@@ -10,4 +10,50 @@ bool QtChargeDialogs::RunFilter(std::uint32_t columnWord) {
     return m_runner.Run(dialog) == QDialog::Accepted;
 }
 
+std::optional<std::string> QtChargeDialogs::AskPassword() {
+    CDlg_Password dialog(m_parent);
+    if (m_runner.Run(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Password();
+}
+
+std::optional<NewPasswordEntry> QtChargeDialogs::AskNewPassword() {
+    CDlg_NewPassword dialog(m_parent, &m_prompter);
+    if (m_runner.Run(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return NewPasswordEntry{dialog.Password()};
+}
+
+ReadOutTarget QtChargeDialogs::AskReadOutTarget() {
+    CDlg_ReadOutTarget dialog(m_parent);
+    if (m_runner.Run(dialog) != QDialog::Accepted)
+        return ReadOutTarget::Cancel;
+    return dialog.m_iChoice == 1 ? ReadOutTarget::NewFile : ReadOutTarget::Append;
+}
+
+FileExistsChoice QtChargeDialogs::AskFileExists(const std::string &) {
+    CDlg_FileExists dialog(m_parent);
+    switch (m_runner.Run(dialog)) {
+    case CDlg_FileExists::kOverwrite: return FileExistsChoice::Overwrite;
+    case CDlg_FileExists::kAppend: return FileExistsChoice::Append;
+    default: return FileExistsChoice::Cancel;
+    }
+}
+
+std::optional<ChargeUnitChoice> QtChargeDialogs::AskChargeUnit(const ChargeUnitChoice &current) {
+    CDlg_ChargeUnit dialog(m_parent, &m_prompter);
+    dialog.m_fields = {current.unitText, current.showEuro != 0, current.euroIndex};
+    if (m_runner.Run(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return ChargeUnitChoice{dialog.m_fields.costText, dialog.m_fields.euro ? 1 : 0, dialog.m_fields.countryIndex};
+}
+
+std::optional<int> QtChargeDialogs::AskMedium(int media) {
+    CDlg_LineConfig dialog(m_serviceAvailable && m_serviceAvailable(), m_lineActions, m_parent);
+    dialog.m_iMedium = media;
+    if (m_runner.Run(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.m_iMedium;
+}
+
 } // namespace charges

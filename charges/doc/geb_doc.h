@@ -124,6 +124,8 @@ public:
     void SortBy(int key);
     void SummarizeBy(int kind);
     void UpdateAmounts();
+    // The read records' field-presence flags anew from the first record (after the names changed).
+    void UpdatePresence() { m_read.UpdatePresence(0); }
 
     bool IsEmpty() const { return m_read.Count() == 0; }
     bool HasDisplayed() const { return m_displayed.Count() != 0; }

@@ -8,6 +8,7 @@
 #include "charges/doc/geb_doc.h"
 #include "charges/frame/list_box_records.h"
 #include "charges/frame/view_logic.h"
+#include "charges/print/view_commands.h"
 #include "charges/records/charge_context.h"
 #include "charges/records/charge_strings.h"
 #include "charges/records/charge_text.h"
@@ -53,6 +54,8 @@ CGebView::CGebView(charges::CGebDoc &doc, charges::ChargeContext &context, std::
 }
 
 CGebView::~CGebView() = default;
+
+void CGebView::SetCommands(std::unique_ptr<charges::ChargeViewCommands> commands) { m_commands = std::move(commands); }
 
 void CGebView::SetUp() {
     auto *layout = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class Prompter;
 namespace charges {
 class CGebDoc;
 class ChargeContext;
+class ChargeViewCommands;
 } // namespace charges
 
 class CGebView : public QWidget {
@@ -44,6 +46,9 @@ public:
     std::uint32_t HeaderWord() const { return m_headerWord; }
     const std::vector<std::string> &Titles() const { return m_titles; }
     int ColumnOfHeaderItem(int item) const;
+    // The print, print-configuration, name and group commands (charges/print).
+    void SetCommands(std::unique_ptr<charges::ChargeViewCommands> commands);
+    charges::ChargeViewCommands &Commands() { return *m_commands; }
     // Opens menu 130 at a global position (the frame sets it).
     std::function<void(const QPoint &)> contextMenu;
 
@@ -63,4 +68,5 @@ private:
     std::uint32_t m_shownWord = 0;
     std::uint32_t m_headerWord = 0;
     std::vector<std::string> m_titles; // UTF-8, 15 or empty ones
+    std::unique_ptr<charges::ChargeViewCommands> m_commands;
 };

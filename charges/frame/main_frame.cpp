@@ -13,8 +13,10 @@
 #include "charges/app/geb_app.h"
 #include "charges/frame/geb_view.h"
 #include "charges/frame/list_box_records.h"
+#include "charges/print/view_commands.h"
 #include "charges/records/charge_rec_list.h"
 #include "platform/text.h"
+#include "ui/dialog_runner.h"
 #include "ui/file_chooser.h"
 
 using namespace charges;
@@ -60,12 +62,14 @@ QIcon GlyphIcon(const QString &glyph, QColor colour) {
 } // namespace
 
 CMainFrame::CMainFrame(CGebApp &app, ui::Prompter &prompter, ui::FileChooser &chooser)
-    : m_app(app), m_prompter(prompter), m_chooser(chooser) {
+    : m_app(app), m_prompter(prompter), m_chooser(chooser), m_ownRunner(std::make_unique<ui::QtDialogRunner>()),
+      m_runner(m_ownRunner.get()) {
     setObjectName("CMainFrame");
     platform::AppProfile &profile = app.Profile();
     setGeometry(profile.getInt("MainFrame", "XPos", 2), profile.getInt("MainFrame", "YPos", 2),
                 profile.getInt("MainFrame", "Width", 636), profile.getInt("MainFrame", "Height", 400));
     m_view = new CGebView(app.Doc(), app.Context(), app.Settings().columnWidths, this);
+    m_view->SetCommands(std::make_unique<ChargeViewCommands>(app.Doc(), app.Context(), app.Settings(), m_view));
     setCentralWidget(m_view);
     BuildMenus();
     m_view->contextMenu = [this](const QPoint &at) { m_contextMenu->popup(at); };
@@ -295,6 +299,12 @@ void CMainFrame::RunCommand(int id) {
         break;
     case kCmdFileOpen: OnFileOpen(); break;
     case kCmdExport: m_view->OnExport(m_chooser, m_prompter); break;
+    case kCmdPrint: m_view->Commands().OnFilePrint(false); break;
+    case kCmdPrintDirect: m_view->Commands().OnFilePrint(true); break;
+    case kCmdPrintPreview: m_view->Commands().OnFilePrintPreview(*m_runner); break;
+    case kCmdPrintConfig: m_view->Commands().OnPrintConfig(*m_runner); break;
+    case kCmdNames: m_view->Commands().OnNames(*m_runner); break;
+    case kCmdGroups: m_view->Commands().OnGroups(*m_runner); break;
     case kCmdAppExit: close(); break;
     case kCmdToolbar: m_bars[0]->setVisible(!m_bars[0]->isVisible()); break;
     case kCmdSortToolbar: m_bars[1]->setVisible(!m_bars[1]->isVisible()); break;

@@ -5,6 +5,7 @@
 // and on every document change.
 
 #include <map>
+#include <memory>
 
 #include <QMainWindow>
 
@@ -17,6 +18,7 @@ class QMenu;
 class QToolBar;
 
 namespace ui {
+class DialogRunner;
 class FileChooser;
 class Prompter;
 } // namespace ui
@@ -46,6 +48,8 @@ public:
     void SaveFrameSettings();
     // Lays the status panes out again (the euro pane comes and goes with the euro output).
     void SetupStatusBar();
+    // The runner of the view's dialogs (tests answer through their own).
+    void SetDialogRunner(ui::DialogRunner &runner) { m_runner = &runner; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -66,4 +70,6 @@ private:
     QMenu *m_contextMenu = nullptr;
     QLabel *m_panes[5] = {};
     QWidget *m_paneBoxes[5] = {};
+    std::unique_ptr<ui::DialogRunner> m_ownRunner;
+    ui::DialogRunner *m_runner;
 };

@@ -236,14 +236,18 @@ void CChargeRecList::CopyOrder(const CChargeRecList &source) {
 }
 
 bool CChargeRecList::Select(const CChargeRecList &source, int key, int kind) {
+    return Select(source, [key, kind](const CChargeRec &record) {
+        return !((kind == kSelectSubscriber && record.subscriber != key) || (kind == kSelectMsn && record.msn != key));
+    });
+}
+
+bool CChargeRecList::Select(const CChargeRecList &source, const std::function<bool(const CChargeRec &)> &keep) {
     Reset();
     if (!Reserve(source.Count()))
         return false;
-    for (CChargeRec *record : source.m_items) {
-        if ((kind == kSelectSubscriber && record->subscriber != key) || (kind == kSelectMsn && record->msn != key))
-            continue;
-        Take(record);
-    }
+    for (CChargeRec *record : source.m_items)
+        if (keep(*record))
+            Take(record);
     CopyOrder(source);
     return true;
 }

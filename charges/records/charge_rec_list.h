@@ -61,6 +61,8 @@ public:
     // An owning list takes over the records of an owning other, which is left empty.
     bool AppendList(CChargeRecList &other);
     bool Select(const CChargeRecList &source, int key, int kind);
+    // The source's records that `keep` takes, in its order, with its presence and sort.
+    bool Select(const CChargeRecList &source, const std::function<bool(const CChargeRec &)> &keep);
     // The source's records that pass the filter settings; the totals go to the sink.
     bool Filter(const CChargeRecList &source, const FilterTotalsSink &totals = {});
     void Sort(int key, int direction, bool force = false);

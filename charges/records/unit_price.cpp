@@ -80,14 +80,19 @@ std::string FixedText(double value, int decimals) {
     return std::string(buffer, result.ptr);
 }
 
-std::string AmountToEuroText(std::int64_t amount, const UnitPrice &unit, double rate) {
+std::string AmountToEuroNumber(std::int64_t amount, const UnitPrice &unit, double rate) {
     const std::string text = AmountToText(amount, unit);
     int decimals = 0;
     if (auto comma = text.find(','); comma != std::string::npos) {
         auto blank = text.find(' ', comma);
         decimals = static_cast<int>((blank == std::string::npos ? text.size() : blank) - comma - 1);
     }
-    std::string euro = FixedText(static_cast<double>(amount) / static_cast<double>(unit.scale) / rate, decimals);
+    return FixedText(static_cast<double>(amount) / static_cast<double>(unit.scale) / rate, decimals);
+}
+
+std::string AmountToEuroText(std::int64_t amount, const UnitPrice &unit, double rate) {
+    const std::string text = AmountToText(amount, unit);
+    std::string euro = AmountToEuroNumber(amount, unit, rate);
     if (text.find(' ') != std::string::npos)
         euro += " Euro";
     return euro;

@@ -38,6 +38,8 @@ std::string AmountToText(std::int64_t amount, std::string_view unitText);
 // The amount converted at a euro rate, with as many decimals as the amount text has
 // behind a ',' and " Euro" behind when the amount text holds a blank.
 std::string AmountToEuroText(std::int64_t amount, const UnitPrice &unit, double rate);
+// The euro number alone, with the decimals of the rule above.
+std::string AmountToEuroNumber(std::int64_t amount, const UnitPrice &unit, double rate);
 
 // A number with a fixed count of decimals and '.' as the point, whatever the locale.
 std::string FixedText(double value, int decimals);
