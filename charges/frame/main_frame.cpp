@@ -118,7 +118,7 @@ void CMainFrame::BuildMenus() {
     add(file, {{kCmdFileNew, "&Neu", "Ctrl+N"}, {kCmdFileOpen, "Ö&ffnen...", "Ctrl+O"},
                {kCmdFileSave, "&Speichern", "Ctrl+S"}, {kCmdFileSaveAs, "Speichern &unter..."}, {0, nullptr},
                {kCmdExport, "&Exportieren..."}, {0, nullptr}, {kCmdPrint, "&Drucken...", "Ctrl+P"},
-               {kCmdPrintPreview, "Seitenan&sicht"}, {kCmdPrintConfig, "Druck&konfiguration..."}, {0, nullptr},
+               {kCmdPrintPreview, "Seitenan&sicht"}, {kCmdPrintConfig, "&Ausdruck konfigurieren..."}, {0, nullptr},
                {kCmdSelectMasterFile, "S&tammdatei selektieren/erstellen..."},
                {kCmdUseMasterFile, "Sta&mmdatei nutzen"}, {0, nullptr}, {kCmdAppExit, "&Beenden"}});
     QMenu *data = menuBar()->addMenu("D&aten");
@@ -132,7 +132,7 @@ void CMainFrame::BuildMenus() {
         add(summary, {item});
     QMenu *settings = menuBar()->addMenu("&Einstellungen");
     add(settings, {{kCmdChargeUnit, "G&ebühreneinheit..."}, {kCmdConnection, "&Anschlußkonfiguration..."},
-                   {kCmdPassword, "&Paßwort..."}, {kCmdNames, "&Namenszuordnung..."},
+                   {kCmdPassword, "&Paßwort..."}, {kCmdNames, "&Namenzuordnung zu Teilnehmern..."},
                    {kCmdGroups, "&Gruppenzuordnung..."}});
     QMenu *view = menuBar()->addMenu("&Ansicht");
     add(view, {{kCmdToolbar, "&Symbolleiste"}, {kCmdSortToolbar, "S&ymbolleiste - Sortieren"},
