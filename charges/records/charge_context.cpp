@@ -3,6 +3,10 @@
 #include "charges/records/charge_strings.h"
 #include "charges/records/charge_text.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace charges {
 
 const std::array<EuroRate, 11> kEuroRates = {{
@@ -21,7 +25,7 @@ const std::array<EuroRate, 11> kEuroRates = {{
 
 namespace {
 
-ChargeContext *g_current = nullptr;
+std::vector<ChargeContext *> g_scoped; // innermost last
 
 std::vector<std::string> SplitText(const std::string &text, const char *delimiters, int maximum) {
     std::string copy = text;
@@ -59,12 +63,18 @@ double ChargeContext::EuroRate() const {
 
 ChargeContext &ChargeContext::Current() {
     static ChargeContext defaults;
-    return g_current ? *g_current : defaults;
+    return g_scoped.empty() ? defaults : *g_scoped.back();
 }
 
-ScopedChargeContext::ScopedChargeContext(ChargeContext &context) : m_previous(g_current) { g_current = &context; }
+// Scopes may end out of order (an application and a test each make one): each removes its
+// own entry, so the current context is never one that has ended.
+ScopedChargeContext::ScopedChargeContext(ChargeContext &context) : m_context(&context) { g_scoped.push_back(m_context); }
 
-ScopedChargeContext::~ScopedChargeContext() { g_current = m_previous; }
+ScopedChargeContext::~ScopedChargeContext() {
+    const auto it = std::find(g_scoped.rbegin(), g_scoped.rend(), m_context);
+    if (it != g_scoped.rend())
+        g_scoped.erase(std::next(it).base());
+}
 
 std::vector<std::string> DefaultGroups() { return SplitText(ChargeTexts().bytes(kTextDefaultGroups), "\n", 20); }
 

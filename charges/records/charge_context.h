@@ -114,7 +114,7 @@ public:
     ScopedChargeContext &operator=(const ScopedChargeContext &) = delete;
 
 private:
-    ChargeContext *m_previous;
+    ChargeContext *m_context;
 };
 
 // The default number groups, one a line of their text.
