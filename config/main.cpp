@@ -17,13 +17,20 @@
 #include "config/program/program_editors.h"
 #include "config/transfer/transfer_runtime.h"
 #include "data/edition_strings.h"
+#include "platform/folders.h"
 #include "platform/qt/qt_loop_host.h"
+#include "ui/desktop_integration.h"
 #include "ui/dialog_runner.h"
+#include "ui/display_check.h"
 #include "ui/file_chooser.h"
 #include "ui/prompter.h"
+#include "ui/stock_translations.h"
 
 int main(int argc, char *argv[]) {
+    if (!ui::EnsureGraphicalDisplay(argc, argv))
+        return 1;
     QApplication application(argc, argv);
+    ui::InstallGermanStockTexts();
     // The protocol layers' timers and the link's notifications run on this loop, also under
     // the modal transfer dialog.
     platform::EventLoop loop;
@@ -35,6 +42,12 @@ int main(int argc, char *argv[]) {
     platform::StringTable texts = PabxcfgStrings();
     OverlayEditionStrings(texts, BuildEdition(), BuildRow());
     CK97nApp app(MachineEditionSources(texts), line);
+
+    // Double-clicking one of the user's documents opens it in this program.
+    if (const DesktopDocument type = DocumentType(app.Texts()); !type.typeId.empty())
+        ui::RegisterDocumentType({type.typeId, type.extension, type.name, app.ApplicationName(),
+                                  QCoreApplication::applicationFilePath().toStdString()},
+                                 platform::dataFolder().parent_path());
 
     ui::QtPrompter prompter;
     ui::QtFileChooser chooser;

@@ -72,6 +72,7 @@ int CData_FileExRam::Open(int read)
     m_error = Error::None;
     m_section.clear();
     m_sectionFound = false;
+    m_anySectionAsked = m_anySectionFound = false;
     m_cursor = m_sectionStart = 0;
     if (m_name.empty())
         return Fail(Error::NoName);
@@ -165,7 +166,9 @@ bool CData_FileExRam::SelectSection(std::string_view section)
     m_section.assign(section);
     std::uint32_t first = 0;
     m_sectionFound = m_sections->Lookup(section, &first) != nullptr;
+    m_anySectionAsked = true;
     if (m_sectionFound) {
+        m_anySectionFound = true;
         m_sectionStart = m_cursor = first;
     } else {
         m_sectionStart = m_cursor = 0;
@@ -247,5 +250,8 @@ int CData_FileExRam::GetProfileString(std::string_view section, std::string_view
 bool CData_FileExRam::HasSection(std::string_view section)
 {
     std::uint32_t first = 0;
-    return m_mode == Mode::Reading && m_sections->Lookup(section, &first) != nullptr;
+    const bool found = m_mode == Mode::Reading && m_sections->Lookup(section, &first) != nullptr;
+    m_anySectionAsked = m_anySectionAsked || m_mode == Mode::Reading;
+    m_anySectionFound = m_anySectionFound || found;
+    return found;
 }

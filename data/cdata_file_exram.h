@@ -89,6 +89,9 @@ public:
     // Whether the section stands in the file being read; no trace, and the reading
     // position stays. A record whose section is missing keeps its values.
     bool HasSection(std::string_view section);
+    // Whether the read since Open asked for sections and the file held none of them:
+    // then it is no document of the reader's.
+    bool MissedEverySection() const { return m_anySectionAsked && !m_anySectionFound; }
 
 private:
     enum class Mode { Closed, Reading, Writing };
@@ -105,6 +108,8 @@ private:
     Mode m_mode = Mode::Closed;
     Error m_error = Error::None;
     bool m_sectionFound = false;
+    bool m_anySectionAsked = false;
+    bool m_anySectionFound = false;
     std::string m_section;
     std::vector<char> m_image;
     std::unique_ptr<CLst_StrPtr> m_lines;

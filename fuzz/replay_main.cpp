@@ -1,13 +1,14 @@
-// The driver of a fuzz target in the ordinary builds, where libFuzzer is not there:
-// it runs the target on every seed file given (files or folders) and on a fixed
-// number of variants of each, made by a seeded generator (bytes flipped, cut,
-// dropped, repeated), so the target's invariants are checked on every build. The
-// clang build links libFuzzer in place of this file (scripts/fuzz).
+// Runs a fuzz target without libFuzzer: every seed file of the folders given, then
+// --runs inputs made from them by seeded mutations (the same ones in every run), so
+// a failure can be repeated. An invariant that breaks aborts the program.
+//
+//   replay --runs 3000 download/image/fuzz/seeds
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,37 +20,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
 namespace {
 
-constexpr int kVariantsPerSeed = 2000;
-
-using Input = std::vector<std::uint8_t>;
-
-Input ReadFile(const std::filesystem::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    return Input(std::istreambuf_iterator<char>(in), {});
+void Run(const std::string &input)
+{
+    // A copy of exactly the input's size, so that reading past it shows under ASan.
+    std::vector<std::uint8_t> bytes(input.begin(), input.end());
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
 }
 
-void Run(const Input &input) { LLVMFuzzerTestOneInput(input.data(), input.size()); }
-
-Input Variant(const Input &seed, std::mt19937 &random) {
-    Input input = seed;
-    const int edits = 1 + int(random() % 4);
-    for (int i = 0; i < edits; ++i) {
+std::string Mutated(std::string input, std::mt19937 &random, const std::vector<std::string> &seeds)
+{
+    const int steps = 1 + static_cast<int>(random() % 8);
+    for (int i = 0; i < steps; ++i) {
         const std::size_t at = input.empty() ? 0 : random() % input.size();
-        switch (random() % 5) {
-        case 0:
+        switch (random() % 6) {
+        case 0: // flip a bit
             if (!input.empty())
-                input[at] ^= std::uint8_t(1u << (random() % 8));
+                input[at] = static_cast<char>(input[at] ^ (1 << (random() % 8)));
             break;
-        case 1:
+        case 1: // a byte of any value
             if (!input.empty())
-                input[at] = std::uint8_t(random());
+                input[at] = static_cast<char>(random());
             break;
-        case 2: input.resize(at); break;
-        case 3:
-            if (!input.empty())
-                input.erase(input.begin() + std::ptrdiff_t(at));
+        case 2: // insert a character the formats care about
+            input.insert(at, 1, "S2\r\n0F,:"[random() % 8]);
             break;
-        default: input.insert(input.begin() + std::ptrdiff_t(at), std::uint8_t(random())); break;
+        case 3: // erase a run
+            input.erase(at, random() % 16);
+            break;
+        case 4: // cut off
+            input.resize(at);
+            break;
+        default: // splice in a piece of another seed
+            if (!seeds.empty()) {
+                const std::string &other = seeds[random() % seeds.size()];
+                if (!other.empty()) {
+                    const std::size_t from = random() % other.size();
+                    input.insert(at, other.substr(from, random() % 64));
+                }
+            }
+            break;
         }
     }
     return input;
@@ -57,27 +66,35 @@ Input Variant(const Input &seed, std::mt19937 &random) {
 
 } // namespace
 
-int main(int argc, char **argv) {
-    std::vector<std::filesystem::path> seeds;
+int main(int argc, char **argv)
+{
+    long runs = 0;
+    std::vector<std::string> seeds;
     for (int i = 1; i < argc; ++i) {
-        const std::filesystem::path path = argv[i];
-        if (std::filesystem::is_directory(path)) {
-            for (const auto &entry : std::filesystem::directory_iterator(path))
-                if (entry.is_regular_file())
-                    seeds.push_back(entry.path());
-        } else {
-            seeds.push_back(path);
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::strtol(argv[++i], nullptr, 10);
+            continue;
+        }
+        // Sorted, so that the same mutations meet the same seeds on every machine.
+        std::vector<std::filesystem::path> files;
+        for (const auto &entry : std::filesystem::directory_iterator(argv[i]))
+            if (entry.is_regular_file())
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const auto &file : files) {
+            std::ifstream in(file, std::ios::binary);
+            seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
     }
-    std::sort(seeds.begin(), seeds.end());
-    std::mt19937 random(20261219);
-    Run({});
-    for (const auto &file : seeds) {
-        const Input seed = ReadFile(file);
-        Run(seed);
-        for (int i = 0; i < kVariantsPerSeed; ++i)
-            Run(Variant(seed, random));
+    if (seeds.empty()) {
+        std::fprintf(stderr, "replay: no seeds\n");
+        return 2;
     }
-    std::printf("%zu seeds, %d variants each\n", seeds.size(), kVariantsPerSeed);
-    return seeds.empty() ? 1 : 0;
+    for (const auto &seed : seeds)
+        Run(seed);
+    std::mt19937 random(20261219);
+    for (long i = 0; i < runs; ++i)
+        Run(Mutated(seeds[random() % seeds.size()], random, seeds));
+    std::printf("replay: %zu seeds and %ld mutations, every invariant held\n", seeds.size(), runs);
+    return 0;
 }

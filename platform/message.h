@@ -25,6 +25,8 @@ using LResult = std::int64_t;
 // The system message numbers the programs rely on, with their usual values.
 inline constexpr MessageId kMsgDestroy = 0x0002;
 inline constexpr MessageId kMsgClose = 0x0010;
+// A serial port's reader tells its window of received bytes or an empty transmit queue.
+inline constexpr MessageId kMsgCommNotify = 0x0044;
 inline constexpr MessageId kMsgCopyData = 0x004A;
 inline constexpr MessageId kMsgTimer = 0x0113;
 inline constexpr MessageId kMsgUser = 0x0400;

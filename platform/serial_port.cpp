@@ -191,9 +191,15 @@ bool SerialPort::writeAll(std::span<const std::uint8_t> bytes, int timeoutMs)
 
 WaitResult SerialPort::waitForInput(int timeoutMs)
 {
+    return waitFor({.input = true}, timeoutMs, nullptr);
+}
+
+WaitResult SerialPort::waitFor(Readiness wanted, int timeoutMs, Readiness *ready)
+{
     if (m_fd < 0)
         return WaitResult::Error;
-    pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_interruptFd, POLLIN, 0}};
+    const short events = static_cast<short>((wanted.input ? POLLIN : 0) | (wanted.output ? POLLOUT : 0));
+    pollfd fds[2] = {{m_fd, events, 0}, {m_interruptFd, POLLIN, 0}};
     const int n = ::poll(fds, 2, timeoutMs);
     if (n < 0)
         return errno == EINTR ? WaitResult::TimedOut : WaitResult::Error;
@@ -204,9 +210,20 @@ WaitResult SerialPort::waitForInput(int timeoutMs)
         [[maybe_unused]] auto r = ::read(m_interruptFd, &v, sizeof v);
         return WaitResult::Interrupted;
     }
-    if (fds[0].revents & POLLIN)
-        return WaitResult::Ready;
-    return WaitResult::Error; // hung up or failed
+    const Readiness found{(fds[0].revents & POLLIN) != 0, (fds[0].revents & POLLOUT) != 0};
+    if (!found.input && !found.output)
+        return WaitResult::Error; // hung up or failed
+    if (ready)
+        *ready = found;
+    return WaitResult::Ready;
+}
+
+std::optional<std::size_t> SerialPort::outputQueued() const
+{
+    int queued = 0;
+    if (m_fd < 0 || ::ioctl(m_fd, TIOCOUTQ, &queued) != 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(queued > 0 ? queued : 0);
 }
 
 void SerialPort::interruptWait()

@@ -47,6 +47,12 @@ struct ModemLines {
 
 enum class WaitResult { Ready, TimedOut, Interrupted, Error };
 
+// What a wait looks for, and what it found: bytes to read, room to write.
+struct Readiness {
+    bool input = false;
+    bool output = false;
+};
+
 enum class SerialError { None, UnknownName, CannotOpen, NotATerminal, Busy, BadSetting, Io, NotOpen };
 
 // The device of a "COMn" name (letters in any case, n from 1 to 255); nullopt for
@@ -85,7 +91,12 @@ public:
     bool writeAll(std::span<const std::uint8_t> bytes, int timeoutMs);
 
     WaitResult waitForInput(int timeoutMs);
+    // Waits for what `wanted` names (nothing: only for interruptWait() or the time);
+    // on Ready, *ready says which. A port that hung up is an Error.
+    WaitResult waitFor(Readiness wanted, int timeoutMs, Readiness *ready);
     void interruptWait();
+    // Bytes written but not yet sent by the device (0 where it cannot tell).
+    std::optional<std::size_t> outputQueued() const;
 
     int fd() const { return m_fd; }
     const std::string &devicePath() const { return m_path; }

@@ -106,7 +106,9 @@ std::string cp1252ToUtf8(std::string_view bytes)
     return out;
 }
 
-std::string utf8ToCp1252(std::string_view utf8)
+namespace {
+
+std::string utf8ToCp1252With(std::string_view utf8, bool dropUnmapped)
 {
     std::string out;
     out.reserve(utf8.size());
@@ -120,11 +122,20 @@ std::string utf8ToCp1252(std::string_view utf8)
             continue;
         }
         const auto byte = byteOf(c);
-        out += byte ? static_cast<char>(*byte) : '?';
+        if (byte)
+            out += static_cast<char>(*byte);
+        else if (!dropUnmapped)
+            out += '?';
         pos += len;
     }
     return out;
 }
+
+} // namespace
+
+std::string utf8ToCp1252(std::string_view utf8) { return utf8ToCp1252With(utf8, false); }
+
+std::string utf8ToCp1252Dropping(std::string_view utf8) { return utf8ToCp1252With(utf8, true); }
 
 std::string formatInt(std::int64_t value)
 {
@@ -192,6 +203,12 @@ LeadingInt parseLeadingInt(std::string_view text, int base)
     r.end = pos;
     r.value = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
     return r;
+}
+
+int hexDigitValue(char ch)
+{
+    const int value = digitValue(ch);
+    return value < 16 ? value : -1;
 }
 
 std::optional<std::int64_t> parseInt(std::string_view text, int base)

@@ -24,6 +24,8 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // Every character with a Windows-1252 form becomes that byte; any other character
 // and every malformed UTF-8 sequence (one "?" per bad byte) becomes '?'.
 std::string utf8ToCp1252(std::string_view utf8);
+// The same, but a well-formed character without a Windows-1252 form is left out.
+std::string utf8ToCp1252Dropping(std::string_view utf8);
 
 // Decimal text of a value: "-42", "0", "4294967295". No blanks, no separators.
 std::string formatInt(std::int64_t value);
@@ -31,6 +33,9 @@ std::string formatInt(std::int64_t value);
 // Hexadecimal text, at least minWidth digits with leading zeros: formatHex(0x4A, 8)
 // is "0000004A" (the "%08X" of object ids). Upper-case unless upperCase is false.
 std::string formatHex(std::uint64_t value, int minWidth = 0, bool upperCase = true);
+
+// 0..15 for a hexadecimal digit ('0'-'9', 'A'-'F', 'a'-'f'), -1 for any other character.
+int hexDigitValue(char ch);
 
 // Strict parse: the whole text must be an optional sign and at least one digit of
 // the base (10 or 16; no "0x" prefix), no blanks. Empty result when the text is not

@@ -31,11 +31,26 @@ ReportListGeometry LayoutReportList(const ReportListMetrics &m, const ReportList
 FitTextDelegate::FitTextDelegate(Fit fit, int firstColumnMargin, int otherColumnsMargin, QObject *parent)
     : QStyledItemDelegate(parent), m_fit(fit), m_firstMargin(firstColumnMargin), m_otherMargin(otherColumnsMargin) {}
 
+FittedText FitTextDelegate::FitCell(QStyleOptionViewItem &opt, const QModelIndex &index) const {
+    initStyleOption(&opt, index);
+    const QWidget *widget = opt.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    // The style draws the text into a rectangle narrower than the cell (icon, check box and
+    // the focus frame's margin on both sides): fitted to the cell, the dots would be cut.
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    const int textMargin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const int margin = index.column() == 0 ? m_firstMargin : m_otherMargin;
+    return m_fit(WidthOf(opt.fontMetrics), opt.text, textRect.width() - 2 * textMargin, margin);
+}
+
+QString FitTextDelegate::DisplayedText(const QStyleOptionViewItem &option, const QModelIndex &index) const {
+    QStyleOptionViewItem opt = option;
+    return FitCell(opt, index).text;
+}
+
 void FitTextDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
     QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
-    int margin = index.column() == 0 ? m_firstMargin : m_otherMargin;
-    FittedText fitted = m_fit(WidthOf(opt.fontMetrics), opt.text, opt.rect.width(), margin);
+    const FittedText fitted = FitCell(opt, index);
     opt.text = fitted.text;
     if (fitted.shortened)
         opt.displayAlignment = (opt.displayAlignment & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;

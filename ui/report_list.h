@@ -50,8 +50,11 @@ public:
     using Fit = FittedText (*)(const TextWidth &, const QString &, int, int);
     FitTextDelegate(Fit fit, int firstColumnMargin, int otherColumnsMargin, QObject *parent = nullptr);
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // The text the cell shows in `option`'s rectangle.
+    QString DisplayedText(const QStyleOptionViewItem &option, const QModelIndex &index) const;
 
 private:
+    FittedText FitCell(QStyleOptionViewItem &opt, const QModelIndex &index) const;
     Fit m_fit;
     int m_firstMargin;
     int m_otherMargin;

@@ -66,6 +66,7 @@ constexpr platform::StringResource kTexts[] = {
     {57606, "Ändert die Druckereinstellungen\nDruckereinrichtung"},
     {57607, "Druckt das aktive Dokument\nDrucken"},
     {57609, "Zeigt ganze Seiten an\nSeitenansicht"},
+    {57612, "Sendet das aktive Dokument über elektronische Post\nSenden"},
     {57664, "Zeigt Programminformationen, Versionsnummer und Copyright an\nInfo"},
     {57665, "Verlässt die Anwendung\nBeenden"},
     {59392, "Blendet die Symbolleiste ein oder aus\nSymbolleiste ein/aus"},

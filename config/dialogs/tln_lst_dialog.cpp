@@ -1,5 +1,8 @@
 #include "config/dialogs/tln_lst_dialog.h"
 
+#include <QFormLayout>
+#include <QGroupBox>
+
 #include "config/dialogs/numbered_controls.h"
 #include "data/edition_context.h"
 
@@ -62,6 +65,7 @@ CDlg_TlnLst::CDlg_TlnLst(CData_All &data, CData_TlnLst &list, const std::string 
     for (int i = 0; i < dialogs::MemberLists::kCount; ++i)
         form.BindInt(L::kLogout1 + i, m_logic.m_fLO[i]);
     RerunOnClick({L::kExtern}, [this] { m_logic.UpdateRules(); });
+    AlignLogoutsWithMembers();
 
     Hooks().load = [this] {
         m_logic.Load(EditionContext::Current().props);
@@ -72,4 +76,22 @@ CDlg_TlnLst::CDlg_TlnLst(CData_All &data, CData_TlnLst &list, const std::string 
     Hooks().save = [this] { return m_logic.Save(); };
     Hooks().state = [this]() -> const editors::PageState & { return m_logic.State(); };
     Load();
+}
+
+void CDlg_TlnLst::AlignLogoutsWithMembers()
+{
+    // Each "Ausloggen" box stands on the row of its member list: a gap as high as the lists'
+    // title, then rows as high as the lists' rows.
+    editors::ControlForm &form = Form();
+    auto *logoutBox = form.ControlAs<QGroupBox>(L::kLogoutBox);
+    QWidget *title = form.Control(L::kMemberTitle);
+    auto *logouts = logoutBox ? qobject_cast<QFormLayout *>(logoutBox->layout()) : nullptr;
+    if (!logouts || !title)
+        return;
+    auto *gap = new QWidget(logoutBox);
+    gap->setFixedHeight(title->sizeHint().height());
+    logouts->insertRow(0, gap);
+    for (int i = 0; i < dialogs::MemberLists::kCount; ++i)
+        if (QWidget *member = form.Control(L::kMember1 + i), *logout = form.Control(L::kLogout1 + i); member && logout)
+            logout->setMinimumHeight(member->sizeHint().height());
 }

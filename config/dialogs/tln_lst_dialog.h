@@ -17,5 +17,6 @@ public:
     dialogs::TlnLstLogic &Logic() { return m_logic; }
 
 private:
+    void AlignLogoutsWithMembers();
     dialogs::TlnLstLogic m_logic;
 };

@@ -52,8 +52,13 @@ bool CK97nDoc::OnOpenDocument(const std::string &path) {
     m_app.DerivatLoad(0);
     CData_All loaded;
     CData::SetFileName(path);
-    if (loaded.MoveFile(0, 0) != CData_All::FileResult::Done) {
-        m_error = "Die Datei " + path + " konnte nicht gelesen werden.";
+    const CData_All::FileResult read = loaded.MoveFile(0, 0);
+    // A file without any of the document's sections (a renamed text, an empty file) would
+    // otherwise open as a factory configuration and be saved over on the next save.
+    const bool isDocument = read != CData_All::FileResult::Done || !CData::DocumentFile().MissedEverySection();
+    if (read != CData_All::FileResult::Done || !isDocument) {
+        m_error = isDocument ? "Die Datei " + path + " konnte nicht gelesen werden."
+                             : "Die Datei " + path + " ist kein Konfigurationsdokument dieses Programms.";
         CData::SetFileName(previousFile);
         m_app.Context() = previousContext;
         return false;

@@ -103,6 +103,7 @@ bool CDlgP_LstData::MoveDialog(int mode) {
             item->setText(c, QStringLiteral("  ") + ui::QtText(record->GetColumnText(c)));
         item->setData(0, Qt::UserRole, record->GetId());
     }
+    ShowCount();
     return true;
 }
 
@@ -111,15 +112,20 @@ std::string CDlgP_LstData::StatusText(const std::string &paneTemplate, int rows)
     return paneTemplate.substr(0, zero == std::string::npos ? 0 : zero) + std::to_string(rows);
 }
 
-void CDlgP_LstData::ShowStatus() {
+bool CDlgP_LstData::ShowCount() {
     // Only the page on show speaks for the status bar.
     if (!setPaneText || !isVisible())
-        return;
+        return false;
     int rows = m_wndList->topLevelItemCount();
     if (rows == 1 && m_wndList->topLevelItem(0)->text(0).isEmpty())
         rows = 0;
     setPaneText(StatusText(PabxcfgStrings().text(5520), rows));
-    m_wndList->setFocus();
+    return true;
+}
+
+void CDlgP_LstData::ShowStatus() {
+    if (ShowCount())
+        m_wndList->setFocus();
 }
 
 namespace {

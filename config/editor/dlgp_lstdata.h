@@ -37,6 +37,9 @@ public:
 protected:
     void resizeEvent(class QResizeEvent *event) override;
     void keyPressEvent(class QKeyEvent *event) override;
+    // Writes the shown rows' count to the status pane, after every reload; false when the
+    // page is not on show.
+    bool ShowCount();
 
     CData_All *m_pData;
     std::uint32_t m_idList;

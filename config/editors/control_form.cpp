@@ -1,6 +1,8 @@
 #include "config/editors/control_form.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -9,6 +11,10 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -59,6 +65,51 @@ struct Container {
     QWidget *widget = nullptr;
     QFormLayout *form = nullptr;
 };
+
+// The characters a field holds when it holds few: it is then as wide as they are, not as
+// wide as the pane. Zero for a field that takes the room it is given.
+int ShortFieldCharacters(const ControlEntry &row)
+{
+    if (row.kind == ControlKind::Spin) {
+        const int digits = static_cast<int>(std::to_string(std::max(std::abs(row.limit), std::abs(row.minimum))).size());
+        return std::max(digits, row.digits);
+    }
+    const bool sized = row.kind == ControlKind::Text || row.kind == ControlKind::Name ||
+                       row.kind == ControlKind::Number || row.kind == ControlKind::DropDown;
+    return sized && row.limit >= 2 && row.limit <= 6 ? row.limit : 0;
+}
+
+// The width of a field for `characters` wide characters of its font, with the style's
+// frame, margins and (for a drop-down or spin field) buttons.
+int ShortFieldWidth(QWidget &field, int characters)
+{
+    const QFontMetrics metrics = field.fontMetrics();
+    const int text = metrics.horizontalAdvance(QString(characters, QLatin1Char('0'))) + metrics.averageCharWidth();
+    const QSize hint = field.sizeHint();
+    if (auto *edit = qobject_cast<QLineEdit *>(&field)) {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        const QMargins margins = edit->textMargins();
+        const QSize contents(text + 4 + margins.left() + margins.right(), hint.height());
+        return edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width();
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(&field)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, hint.height()), combo).width();
+    }
+    return hint.width();
+}
+
+void SizeShortField(QWidget &field, const ControlEntry &row)
+{
+    if (const int characters = ShortFieldCharacters(row)) {
+        field.setMaximumWidth(std::max(ShortFieldWidth(field, characters), field.minimumSizeHint().width()));
+        field.setSizePolicy(QSizePolicy::Fixed, field.sizePolicy().verticalPolicy());
+    }
+}
 } // namespace
 
 ControlForm::ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const ControlEntry> rows)
@@ -75,7 +126,10 @@ ControlForm::ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const Con
             current.form->addRow(pendingLabel);
         pendingLabel = nullptr;
     };
-    for (const ControlEntry &row : m_rows) {
+    QHBoxLayout *groupRow = nullptr; // the row of the last group, for a group beside it
+    bool besideNext = false;
+    for (std::size_t index = 0; index < m_rows.size(); ++index) {
+        const ControlEntry &row = m_rows[index];
         const bool labelledField = pendingLabel && IsField(row.kind) && row.text[0] == '\0';
         if (!labelledField)
             flushLabel();
@@ -83,7 +137,12 @@ ControlForm::ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const Con
             current = page;
             continue;
         }
+        if (row.kind == ControlKind::Beside) {
+            besideNext = groupRow != nullptr;
+            continue;
+        }
         if (row.kind == ControlKind::Column) {
+            groupRow = nullptr;
             page.form = new QFormLayout;
             columns->addLayout(page.form);
             current = page;
@@ -97,22 +156,51 @@ ControlForm::ControlForm(QWidget &owner, QBoxLayout &layout, std::span<const Con
         if (row.kind == ControlKind::Group) {
             auto *box = new QGroupBox(QString::fromUtf8(row.text), &owner);
             auto *form = new QFormLayout(box);
-            page.form->addRow(box);
+            if (besideNext) {
+                groupRow->addWidget(box, 1, Qt::AlignTop);
+            } else {
+                groupRow = new QHBoxLayout;
+                groupRow->addWidget(box, 1, Qt::AlignTop);
+                page.form->addRow(groupRow);
+            }
+            besideNext = false;
             m_controls[row.id] = box;
             current = Container{box, form};
             continue;
         }
+        if (row.kind == ControlKind::Unit)
+            continue; // placed with its field
         QWidget *control = MakeControl(*current.widget, row);
         m_controls[row.id] = control;
+        SizeShortField(*control, row);
+        // A unit text stands right of its field, on the field's row.
+        QHBoxLayout *withUnit = nullptr;
+        if (index + 1 < m_rows.size() && m_rows[index + 1].kind == ControlKind::Unit && IsField(row.kind)) {
+            const ControlEntry &unit = m_rows[index + 1];
+            auto *unitLabel = new QLabel(QString::fromUtf8(unit.text), current.widget);
+            m_controls[unit.id] = unitLabel;
+            withUnit = new QHBoxLayout;
+            withUnit->addWidget(control);
+            withUnit->addWidget(unitLabel);
+            withUnit->addStretch(1);
+        }
+        auto addField = [&](QWidget *label) {
+            if (withUnit)
+                current.form->addRow(label, withUnit);
+            else
+                current.form->addRow(label, control);
+        };
         if (labelledField) {
             pendingLabel->setBuddy(control);
-            current.form->addRow(pendingLabel, control);
+            addField(pendingLabel);
             pendingLabel = nullptr;
         } else if (IsField(row.kind) && row.text[0] != '\0') {
             auto *label = new QLabel(QString::fromUtf8(row.text), current.widget);
             label->setBuddy(control);
             m_labels[row.id] = label;
-            current.form->addRow(label, control);
+            addField(label);
+        } else if (withUnit) {
+            current.form->addRow(withUnit);
         } else {
             current.form->addRow(control);
         }
@@ -163,6 +251,8 @@ QWidget *ControlForm::MakeControl(QWidget &parent, const ControlEntry &row)
     case ControlKind::Label:
     case ControlKind::Column:
     case ControlKind::Group:
+    case ControlKind::Beside:
+    case ControlKind::Unit:
     case ControlKind::EndGroup:
         break;
     }
@@ -190,7 +280,7 @@ std::vector<int> ControlForm::Ids() const
 {
     std::vector<int> ids;
     for (const ControlEntry &row : m_rows)
-        if (row.kind != ControlKind::EndGroup && row.kind != ControlKind::Column)
+        if (row.kind != ControlKind::EndGroup && row.kind != ControlKind::Column && row.kind != ControlKind::Beside)
             ids.push_back(row.id);
     return ids;
 }
@@ -198,7 +288,8 @@ std::vector<int> ControlForm::Ids() const
 const ControlEntry *ControlForm::Entry(int id) const
 {
     for (const ControlEntry &row : m_rows)
-        if (row.id == id && row.kind != ControlKind::EndGroup && row.kind != ControlKind::Column)
+        if (row.id == id && row.kind != ControlKind::EndGroup && row.kind != ControlKind::Column &&
+            row.kind != ControlKind::Beside)
             return &row;
     return nullptr;
 }

@@ -37,6 +37,8 @@ enum class ControlKind {
     Label,    // a text of its own that labels the field after it (one without a text of
               // its own), on that field's row; its id is its own for rules and texts
     Group,    // a titled box: the controls up to the next Group or EndGroup go into it
+    Beside,   // the Group after it stands beside the group before, on the same row
+    Unit,     // a text of its own that stands right of the field before it ("Einheiten")
     EndGroup,
     Column,   // the controls after it stand in a new column beside those before (ends a group)
 };
@@ -45,7 +47,9 @@ struct ControlEntry {
     int id = 0;
     ControlKind kind = ControlKind::Static;
     const char *text = ""; // UTF-8: the label beside a field, or the control's own caption
-    int limit = 0;         // most characters of an edit; the maximum of a spin field
+    int limit = 0;         // most characters of an edit (of a drop-down's texts); the maximum
+                           // of a spin field. A field of 2 to 6 characters is only as wide
+                           // as they are.
     int minimum = 0;       // the minimum of a spin field
     int digits = 1;        // the digits a spin field shows, with leading zeros
 };

@@ -2,6 +2,7 @@
 
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -36,15 +37,38 @@ void CK97nView::OnInitialUpdate(const PageFactory &factory) {
 
 CDlgP *CK97nView::GetCurPage() const { return m_idCur ? m_apPage[SlotOf(m_idCur)] : nullptr; }
 
-void CK97nView::Fit(CDlgP *page) {
-    m_scroll->setGeometry(rect());
-    const QSize room = m_scroll->maximumViewportSize();
+QSize CK97nView::NeedOf(CDlgP *page) {
     QSize need = page->minimumSizeHint();
     if (!need.isValid()) {
         // A page that places its controls itself needs their width, with the left margin again on the right.
         const QRect controls = page->childrenRect();
         need = QSize(controls.isEmpty() ? 0 : controls.right() + 1 + controls.left(), 0);
     }
+    return need;
+}
+
+QSize CK97nView::LargestPageNeed() {
+    QSize largest(0, 0);
+    for (CDlgP *page : m_apPage)
+        if (page) {
+            // A list page's room depends on the rows of the document now open.
+            if (page != GetCurPage())
+                page->MoveDialog(CDlgP::kLoad);
+            largest = largest.expandedTo(NeedOf(page));
+        }
+    return largest;
+}
+
+bool CK97nView::Scrolls(Qt::Orientation orientation) const {
+    const QScrollBar *bar =
+        orientation == Qt::Horizontal ? m_scroll->horizontalScrollBar() : m_scroll->verticalScrollBar();
+    return bar->maximum() > bar->minimum();
+}
+
+void CK97nView::Fit(CDlgP *page) {
+    m_scroll->setGeometry(rect());
+    const QSize room = m_scroll->maximumViewportSize();
+    const QSize need = NeedOf(page);
     QSize size = need.expandedTo(room);
     // A scroll bar takes its width from the other direction.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);

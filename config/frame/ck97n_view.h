@@ -35,11 +35,16 @@ public:
     bool HidePage();
     void ReloadPage();
     bool SavePage();
+    // The room the largest page needs to show the open document without scroll bars.
+    QSize LargestPageNeed();
+    // Whether the page on show scrolls in that direction.
+    bool Scrolls(Qt::Orientation orientation) const;
 
 protected:
     void resizeEvent(class QResizeEvent *event) override;
 
 private:
+    static QSize NeedOf(CDlgP *page);
     void Fit(CDlgP *page);
     class QScrollArea *m_scroll;
     QWidget *m_canvas; // the pages' parent inside the scroll area

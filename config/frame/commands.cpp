@@ -20,6 +20,7 @@ const std::vector<Info> &All() {
         {ID_FILE_PRINT, "&Drucken...", Rule::Always},
         {ID_FILE_PRINT_PREVIEW, "Seitenan&sicht", Rule::Always},
         {ID_FILE_PRINT_SETUP, "Drucker&einrichtung...", Rule::Always},
+        {ID_FILE_SEND_MAIL, "Sen&den...", Rule::MailProgram},
         {ID_FILE_MRU_FILE1, "Zuletzt geöffnete Datei", Rule::HasRecentFile},
         {ID_APP_EXIT, "&Beenden", Rule::Always},
         {ID_VIEW_TOOLBAR, "&Symbolleiste", Rule::Always},
@@ -78,6 +79,7 @@ bool Enabled(int id, const State &s) {
     case Rule::PhoneBookNotEmpty: return s.phoneBookShown && !s.phoneBookEmpty;
     case Rule::SvcConnected: return s.svcOpenAtStart && s.svcConnected;
     case Rule::HasRecentFile: return s.hasRecentFile;
+    case Rule::MailProgram: return s.mailProgram;
     }
     return false;
 }
@@ -119,6 +121,7 @@ Layout LayoutFor(const EditionSettings &e) {
     Menu file{"&Datei", {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS}};
     if (Prints(e))
         file.entries.insert(file.entries.end(), {0, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP});
+    file.entries.insert(file.entries.end(), {0, ID_FILE_SEND_MAIL});
     if (TransfersOverService(e))
         file.entries.insert(file.entries.end(), {0, ID_SVC_DISCONNECT});
     file.entries.insert(file.entries.end(), {0, ID_FILE_MRU_FILE1, 0, ID_APP_EXIT});
@@ -147,9 +150,9 @@ Layout LayoutFor(const EditionSettings &e) {
 }
 
 std::vector<int> OwnedCommands(const EditionSettings &e) {
-    std::vector<int> ids{ID_FILE_NEW,       ID_FILE_OPEN,      ID_FILE_SAVE,    ID_FILE_SAVE_AS,
-                         ID_FILE_MRU_FILE1, ID_APP_EXIT,       ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
-                         ID_APP_ABOUT};
+    std::vector<int> ids{ID_FILE_NEW,       ID_FILE_OPEN,      ID_FILE_SAVE,      ID_FILE_SAVE_AS,
+                         ID_FILE_SEND_MAIL, ID_FILE_MRU_FILE1, ID_APP_EXIT,       ID_VIEW_TOOLBAR,
+                         ID_VIEW_STATUS_BAR, ID_APP_ABOUT};
     auto own = [&](std::initializer_list<int> more) { ids.insert(ids.end(), more); };
     if (Prints(e))
         own({ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP});

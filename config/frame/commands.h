@@ -21,6 +21,7 @@ enum Id : int {
     ID_FILE_PRINT_SETUP = 57606,
     ID_FILE_PRINT = 57607,
     ID_FILE_PRINT_PREVIEW = 57609,
+    ID_FILE_SEND_MAIL = 57612,
     ID_FILE_MRU_FILE1 = 57616, // the recent files, 57616-57619
     ID_NEXT_PANE = 57680,
     ID_PREV_PANE = 57681,
@@ -71,6 +72,7 @@ enum class Rule {
     PhoneBookNotEmpty,   // ... and it has an entry
     SvcConnected,        // the service connection is up (only with open-at-start)
     HasRecentFile,
+    MailProgram,         // the desktop's mail program is there
 };
 
 // What the rules look at, gathered by the frame at each update.
@@ -82,6 +84,7 @@ struct State {
     bool svcOpenAtStart = false;
     bool svcConnected = false;
     bool hasRecentFile = false;
+    bool mailProgram = false;
 };
 
 struct Info {

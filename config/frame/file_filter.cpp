@@ -51,6 +51,15 @@ std::string DocumentExtension(const platform::StringTable &texts) {
     return extension.empty() || extension[0] != '.' ? extension : extension.substr(1);
 }
 
+DesktopDocument DocumentType(const platform::StringTable &texts) {
+    std::vector<std::string> parts = Split(texts.text(120), '\n');
+    DesktopDocument type;
+    type.typeId = parts.size() > 5 ? parts[5] : std::string();
+    type.extension = DocumentExtension(texts);
+    type.name = parts.size() > 3 ? parts[3].substr(0, parts[3].find(" (")) : std::string();
+    return type;
+}
+
 std::string WithDefaultExtension(const std::string &path, const std::string &extension) {
     if (std::filesystem::path(path).has_extension())
         return path;

@@ -14,5 +14,13 @@ std::string QtFilter(const std::string &resourceFilter);
 std::string DocumentFilter(const platform::StringTable &texts);
 // The extension of the edition's documents, without its dot ("tkk").
 std::string DocumentExtension(const platform::StringTable &texts);
+// The edition's document type for the desktop: its id ("Pabxcfg.Konfiguration"), extension
+// and name ("Konfiguration", the filter title without its pattern).
+struct DesktopDocument {
+    std::string typeId;
+    std::string extension;
+    std::string name;
+};
+DesktopDocument DocumentType(const platform::StringTable &texts);
 // The path with ".ext" added when its file name has no extension.
 std::string WithDefaultExtension(const std::string &path, const std::string &extension);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "config/app/ck97n_app.h"
+#include "config/transfer/transfer_stack_builder.h"
 #include "data/trace.h"
 #include "platform/message_target.h"
 
@@ -38,8 +39,9 @@ FrameService::FrameService(CK97nApp &app, platform::EventLoop &loop, protocol::L
         std::move(loader));
     app.m_pLayerSvc = m_layer.get();
     app.m_fSvcPresent = m_layer->SvcExist() != 0;
-    if (!app.m_fSvcPresent)
-        app.Settings().m_iMedia = 0; // the link takes the service's place
+    // Without the service the link takes its place; a stored CAPI medium stays as it is.
+    if (!app.m_fSvcPresent && app.Settings().m_iMedia == config::transfer::kMediumService)
+        app.Settings().m_iMedia = config::transfer::kMediumLink;
     char text[64];
     std::snprintf(text, sizeof text, "Svc notification: 0x%08xd", m_message);
     data::Trace("CMainFrame", text);

@@ -1,6 +1,7 @@
 #include "config/frame/main_frame.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -12,6 +13,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -19,6 +21,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "config/app/ck97n_app.h"
@@ -136,6 +139,7 @@ CMainFrame::CMainFrame(CK97nApp &app, ui::Prompter &prompter, ui::FileChooser &c
     const ProfileSettings &s = m_app.Settings();
     setMinimumSize(m_app.Edition().m_iMinDX, m_app.Edition().m_iMinDY);
     setGeometry(s.m_iScreenX, s.m_iScreenY, s.m_iScreenDX, s.m_iScreenDY);
+    m_sizeOnShow = m_app.Profile().getInt("Screen", "DX", 0) <= 0;
     if (std::optional<std::string> bars = m_app.Profile().getBinary(kBarStates, "State"))
         restoreState(QByteArray(bars->data(), static_cast<qsizetype>(bars->size())));
     UpdateTitle();
@@ -287,6 +291,7 @@ command::State CMainFrame::CommandState(int command) const {
     state.svcOpenAtStart = m_app.Edition().m_fSvcOpenAtStart != 0;
     state.svcConnected = m_svcConnected;
     state.hasRecentFile = !m_app.RecentFiles().empty();
+    state.mailProgram = command == ID_FILE_SEND_MAIL && ui::CanSendMail();
     return state;
 }
 
@@ -329,6 +334,7 @@ void CMainFrame::OnCommand(int id) {
     case ID_FILE_PRINT: OnFilePrint(); break;
     case ID_FILE_PRINT_PREVIEW: OnFilePrintPreview(); break;
     case ID_FILE_PRINT_SETUP: OnFilePrintSetup(); break;
+    case ID_FILE_SEND_MAIL: OnFileSendMail(); break;
     case ID_VIEW_TOOLBAR: m_toolBar->setVisible(!m_toolBar->isVisible()); break;
     case ID_VIEW_STATUS_BAR: statusBar()->setVisible(!statusBar()->isVisible()); break;
     case ID_NEXT_PANE:
@@ -369,6 +375,24 @@ void CMainFrame::OnCommand(int id) {
         break;
     }
     UpdateCommands();
+}
+
+QSize CMainFrame::FirstStartSize() {
+    auto *splitter = static_cast<QSplitter *>(centralWidget());
+    const QSize page = m_view->LargestPageNeed();
+    int height = page.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    if (m_toolBar)
+        height += m_toolBar->sizeHint().height();
+    const int width = splitter->sizes().value(0, 220) + splitter->handleWidth() + page.width() +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QSize size = QSize(width, height).expandedTo(minimumSize());
+    // Within the screen, less the window's own offset from its corner and room for its title bar.
+    if (const QScreen *where = screen()) {
+        const QRect available = where->availableGeometry();
+        const QPoint offset = geometry().topLeft() - available.topLeft();
+        size = size.boundedTo(available.size() - QSize(std::max(0, offset.x()), std::max(0, offset.y()) + 40));
+    }
+    return size;
 }
 
 void CMainFrame::UpdateTitle() {
@@ -589,6 +613,19 @@ void CMainFrame::OnFilePrintPreview() {
     Runner().Run(preview);
 }
 
+void CMainFrame::OnFileSendMail() {
+    data::Trace("CMainFrame", "OnFileSendMail()");
+    // The mail carries the document as it is on disk: the changes are saved first, and a
+    // new document gets its file.
+    if (!SaveModified())
+        return;
+    if (m_doc.PathName().empty() && !OnFileSaveAs())
+        return;
+    if (!ui::SendMailWithAttachment(m_doc.PathName(), m_toolStarter))
+        m_prompter.Tell("Das Mail-Programm konnte nicht gestartet werden.", ui::Severity::Error,
+                        m_app.ApplicationName());
+}
+
 void CMainFrame::OnFilePrintSetup() {
     QPageSetupDialog setup(&Printer(), this);
     Runner().Run(setup);
@@ -632,6 +669,16 @@ void CMainFrame::dropEvent(QDropEvent *event) {
         return;
     event->acceptProposedAction();
     OnDropFiles(paths);
+}
+
+void CMainFrame::showEvent(QShowEvent *event) {
+    // Without a stored placement the window opens showing the largest page of the document
+    // it opens with whole.
+    if (m_sizeOnShow) {
+        m_sizeOnShow = false;
+        resize(FirstStartSize());
+    }
+    QMainWindow::showEvent(event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent *event) {

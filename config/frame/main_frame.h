@@ -15,6 +15,7 @@
 #include "config/doc/ck97n_doc.h"
 #include "config/frame/commands.h"
 #include "protocol/svc/svc_library.h"
+#include "ui/desktop_integration.h"
 
 class CK97nApp;
 class CLeftView;
@@ -92,12 +93,17 @@ public:
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
+    // Sends the saved document through the desktop's mail program, after the save question.
+    void OnFileSendMail();
+    // How desktop tools are started (a test records them instead).
+    void SetToolStarter(ui::ToolStarter starter) { m_toolStarter = std::move(starter); }
     QPrinter &Printer();
     // The document's save question; false when the user cancelled or the save failed.
     bool SaveModified();
 
 protected:
     void closeEvent(class QCloseEvent *event) override;
+    void showEvent(class QShowEvent *event) override;
     void dragEnterEvent(class QDragEnterEvent *event) override;
     void dropEvent(class QDropEvent *event) override;
 
@@ -106,6 +112,8 @@ private:
     QMenu *BuildMenu(const command::Menu &menu);
     void BuildRecentMenu();
     void UpdateTitle();
+    // Room for the largest page and the bars, within the screen, at least the minimum.
+    QSize FirstStartSize();
     void OnSelectionChanged(std::uint32_t id);
     std::string ChooseSavePath();
     // Saves under path; says why not and returns false when it fails.
@@ -141,4 +149,6 @@ private:
     std::unique_ptr<FrameService> m_service;
     std::unique_ptr<QPrinter> m_printer;
     bool m_svcConnected = false; // the service connection at the last update
+    bool m_sizeOnShow = false;   // no stored placement: the first show sizes the window
+    ui::ToolStarter m_toolStarter = ui::DetachedStarter();
 };

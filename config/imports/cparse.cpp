@@ -9,6 +9,7 @@ namespace {
 constexpr const char *kTag = "CParse";
 // Import files are hand-made text tables; anything far beyond this is no such file.
 constexpr std::uint64_t kMaxFileSize = 64u * 1024 * 1024;
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 const std::string &DefaultTokenChars()
 {
@@ -86,8 +87,12 @@ CParse::CParse(const std::string &fileName, const char *tokenChars, const char *
     if (!m_open)
         return;
     m_bytes = std::move(file.bytes);
+    // The byte-order mark that editors put in front of UTF-8 is no text of the file.
+    if (m_bytes.starts_with(kUtf8ByteOrderMark))
+        m_bytes.erase(0, kUtf8ByteOrderMark.size());
+    // A character the PABX cannot store is left out rather than stored as "?".
     if (IsUtf8WithNonAscii(m_bytes))
-        m_bytes = platform::utf8ToCp1252(m_bytes);
+        m_bytes = platform::utf8ToCp1252Dropping(m_bytes);
     if (lineEndSet.find('\r') != std::string::npos)
         m_bytes = UnifyLineEnds(m_bytes);
 }

@@ -59,4 +59,5 @@ void LogicListPage::ShowRows(const std::vector<editors::ListRow> &rows)
             item->setText(c, c < static_cast<int>(rows[r].cells.size()) ? ui::QtText(rows[r].cells[c]) : QString());
         item->setData(0, Qt::UserRole, rows[r].id);
     }
+    ShowCount();
 }

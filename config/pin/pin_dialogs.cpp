@@ -1,7 +1,9 @@
 #include "config/pin/pin_dialogs.h"
 
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "config/controls/filtered_edit.h"
@@ -27,7 +29,8 @@ PinDialog::PinDialog(CData_All &data, const char *caption, const std::string &ca
     auto *layout = new QVBoxLayout(this);
     m_form = new QFormLayout;
     layout->addLayout(m_form);
-    layout->addWidget(MakeOkCancelButtons(*this));
+    m_buttons = MakeOkCancelButtons(*this);
+    layout->addWidget(m_buttons);
 }
 
 PinDialog::~PinDialog() = default;
@@ -39,7 +42,20 @@ CEdit_Num *PinDialog::AddField(const char *label)
     field->setEchoMode(QLineEdit::Password);
     m_form->addRow(new QLabel(QString::fromUtf8(label), this), field);
     m_fields.push_back(field);
+    // The buttons were made first; the keyboard goes through the fields in their order, then
+    // OK, then "Abbrechen".
+    if (m_fields.size() > 1)
+        QWidget::setTabOrder(m_fields[m_fields.size() - 2], field);
+    QWidget::setTabOrder(field, m_buttons->button(QDialogButtonBox::Ok));
+    QWidget::setTabOrder(m_buttons->button(QDialogButtonBox::Ok), m_buttons->button(QDialogButtonBox::Cancel));
     return field;
+}
+
+void PinDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_fields.empty())
+        m_fields.front()->setFocus(Qt::OtherFocusReason);
 }
 
 std::string PinDialog::FieldText(int index) const

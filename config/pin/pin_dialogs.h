@@ -15,6 +15,7 @@
 
 class CData_All;
 class CEdit_Num;
+class QDialogButtonBox;
 class QFormLayout;
 
 namespace ui {
@@ -36,12 +37,15 @@ protected:
     std::string FieldText(int index) const;
     virtual std::optional<pin::PinRefusal> Check() = 0;
     virtual void Save(CData_All &data) = 0;
+    // The first field takes the keyboard, so a PIN and Enter need no mouse.
+    void showEvent(QShowEvent *event) override;
 
 private:
     CData_All &m_data;
     std::unique_ptr<ui::Prompter> m_ownPrompter;
     ui::Prompter *m_prompter;
     QFormLayout *m_form;
+    QDialogButtonBox *m_buttons;
     std::vector<CEdit_Num *> m_fields;
 };
 

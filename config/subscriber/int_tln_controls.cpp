@@ -26,7 +26,7 @@ constexpr ControlEntry kFeatures[] = {
     {3489, ControlKind::Check, "Aktiv"},
     {3487, ControlKind::Label, "Limit"},
     {3488, ControlKind::Number, "", 6},
-    {3486, ControlKind::Static, "Einheiten"},
+    {3486, ControlKind::Unit, "Einheiten"},
     {0, ControlKind::Column},
     {3427, ControlKind::Check, "Fernzugangs Aktivierungs-Berechtigung"},
     {3422, ControlKind::Check, "TFE-Berechtigung"},

@@ -4,16 +4,21 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 
 #include "config/editor/object_editor_factory.h"
 #include "config/frame/ck97n_view.h"
 #include "config/frame/commands.h"
+#include "config/frame/file_filter.h"
 #include "config/frame/frame_command_target.h"
 #include "config/frame/left_view.h"
 #include "config/frame/main_frame.h"
 #include "config/tests/app_fixture.h"
+#include "data/records/global.h"
 #include "ui/file_chooser.h"
 #include "ui/prompter.h"
 #include "ui/tests/picture.h"
@@ -83,6 +88,8 @@ TEST(CommandTable, EnableRules) {
     State connected;
     connected.svcOpenAtStart = true;
     connected.svcConnected = true;
+    State mail;
+    mail.mailProgram = true;
     State connectedWithoutOpenAtStart = connected;
     connectedWithoutOpenAtStart.svcOpenAtStart = false;
     struct {
@@ -101,6 +108,7 @@ TEST(CommandTable, EnableRules) {
         {ID_AREA_CODE, emptyBook, true},     {ID_AREA_CODE, none, false},
         {ID_SVC_DISCONNECT, none, false},    {ID_SVC_DISCONNECT, connected, true},
         {ID_SVC_DISCONNECT, connectedWithoutOpenAtStart, false},
+        {ID_FILE_SEND_MAIL, none, false},    {ID_FILE_SEND_MAIL, mail, true},
         {12345, hooked, false},
     };
     for (const auto &c : cases)
@@ -240,6 +248,77 @@ TEST_F(FrameCommands, DocumentStringOfEachEdition) {
         EXPECT_EQ(app->GetDocTypeName(), c.title);
         EXPECT_NE(app->Texts().text(120).find(c.filter), std::string::npos) << c.filter;
     }
+    const DesktopDocument lcr = DocumentType(MakeApp(Edition::Lcr)->Texts());
+    EXPECT_EQ(lcr.typeId, "Pabxcfg.Dokument");
+    EXPECT_EQ(lcr.extension, "lcr");
+    EXPECT_EQ(lcr.name, "Konfiguration");
+    EXPECT_EQ(DocumentType(MakeApp(Edition::DialName)->Texts()).typeId, "Pabxcfg.Telefonbuch");
+}
+
+// Send by mail, with PATH set to a folder that holds a stand-in xdg-email or not.
+class SendMail : public FrameCommands {
+protected:
+    void PathWithMailProgram(bool present) {
+        const std::filesystem::path folder = std::filesystem::current_path() / (present ? "mail-bin" : "empty-bin");
+        std::filesystem::create_directories(folder);
+        if (present) {
+            std::ofstream(folder / "xdg-email") << "#!/bin/sh\nexit 0\n";
+            std::filesystem::permissions(folder / "xdg-email", std::filesystem::perms::owner_all);
+        }
+        ::setenv("PATH", folder.c_str(), 1);
+    }
+    void TearDown() override { ::setenv("PATH", savedPath.c_str(), 1); }
+    void RecordMails(CMainFrame &frame) {
+        frame.SetToolStarter([this](const std::string &program, const std::vector<std::string> &arguments) {
+            mails.push_back(std::filesystem::path(program).filename().string() + " " + arguments.at(0) + " " +
+                            arguments.at(1));
+            return true;
+        });
+    }
+    std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    std::vector<std::string> mails;
+};
+
+TEST_F(SendMail, IsGreyedWithoutTheDesktopsMailProgram) {
+    auto app = MakeApp(Edition::Lcr);
+    auto frame = Frame(*app);
+    EXPECT_TRUE(InMenus(*frame, ID_FILE_SEND_MAIL));
+    PathWithMailProgram(false);
+    frame->UpdateCommands();
+    EXPECT_FALSE(frame->Action(ID_FILE_SEND_MAIL)->isEnabled());
+    PathWithMailProgram(true);
+    frame->UpdateCommands();
+    EXPECT_TRUE(frame->Action(ID_FILE_SEND_MAIL)->isEnabled());
+}
+
+TEST_F(SendMail, AttachesTheSavedDocumentAfterTheSaveQuestion) {
+    PathWithMailProgram(true);
+    auto app = MakeApp(Edition::Cfg);
+    auto frame = Frame(*app);
+    RecordMails(*frame);
+    frame->OnFileNew();
+    // A new document gets its file first; cancelling that sends nothing.
+    frame->OnCommand(ID_FILE_SEND_MAIL);
+    EXPECT_TRUE(mails.empty());
+    const std::string path = DataFile("anlage.tkk");
+    chooser.Queue(path);
+    frame->OnCommand(ID_FILE_SEND_MAIL);
+    EXPECT_EQ(mails, std::vector<std::string>{"xdg-email --attach " + path});
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    // A changed document is saved on Yes, and the mail carries the saved state.
+    app->DataDoc().Global().iTimerCall = 44;
+    prompter.Queue(ui::Answer::Yes);
+    frame->OnCommand(ID_FILE_SEND_MAIL);
+    ASSERT_EQ(prompter.Asked().size(), 1u);
+    EXPECT_NE(prompter.Asked()[0].text.find("speichern?"), std::string::npos) << prompter.Asked()[0].text;
+    EXPECT_EQ(mails.size(), 2u);
+    EXPECT_FALSE(frame->Document().IsModified());
+    // Cancel keeps the mail unsent.
+    app->DataDoc().Global().iTimerCall = 45;
+    prompter.Queue(ui::Answer::Cancel);
+    frame->OnCommand(ID_FILE_SEND_MAIL);
+    EXPECT_EQ(mails.size(), 2u);
 }
 
 } // namespace

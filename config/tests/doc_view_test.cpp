@@ -2,6 +2,7 @@
 #include <QVBoxLayout>
 
 #include <fstream>
+#include <iterator>
 #include <gtest/gtest.h>
 
 #include "config/doc/ck97n_doc.h"
@@ -81,6 +82,47 @@ TEST_F(Document, MissingOrDamagedFileKeepsThePreviousDocument) {
     EXPECT_FALSE(doc.OnOpenDocument(damaged));
     EXPECT_EQ(doc.PathName(), good);
     EXPECT_EQ(doc.Title(), "gut.lcr");
+}
+
+TEST_F(Document, AFileWithNoneOfTheDocumentsSectionsIsRefusedAndThePreviousStays) {
+    ASSERT_TRUE(doc.OnNewDocument());
+    app->DataDoc().Global().iTimerCall = 33;
+    const std::string good = DataPath("gut.lcr");
+    ASSERT_TRUE(doc.OnSaveDocument(good));
+    const CData_All previous = app->DataDoc();
+    const struct {
+        const char *name, *text;
+    } files[] = {
+        {"leer.lcr", ""},
+        {"brief.lcr", "Sehr geehrte Damen und Herren,\r\nanbei die Rechnung.\r\n"},
+        {"fremd.lcr", "[Fonts]\r\nArial=arial.ttf\r\n"},
+    };
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = DataPath(file.name);
+        std::ofstream(path, std::ios::binary) << file.text;
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        EXPECT_EQ(doc.LastError(), "Die Datei " + path + " ist kein Konfigurationsdokument dieses Programms.");
+        EXPECT_EQ(doc.PathName(), good);
+        EXPECT_TRUE(app->DataDoc() == previous);
+    }
+}
+
+TEST_F(Document, AFileWithSomeSectionsOpensAndTheOthersKeepTheirValues) {
+    ASSERT_TRUE(doc.OnNewDocument());
+    CData_All factory = app->DataDoc();
+    app->DataDoc().Global().iTimerCall = 33;
+    const std::string path = DataPath("teil.lcr");
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t global = text.find("[Global");
+    ASSERT_NE(global, std::string::npos);
+    std::ofstream(path, std::ios::binary) << text.substr(global, text.find("\r\n[", global) - global);
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_TRUE(doc.OnOpenDocument(path)) << doc.LastError();
+    EXPECT_EQ(app->DataDoc().Global().iTimerCall, 33);
+    EXPECT_TRUE(app->DataDoc().EndPointsInt() == factory.EndPointsInt()) << "a missing section keeps its values";
 }
 
 TEST_F(Document, FailedSaveIsReportedAndLeavesTheDocumentModified) {

@@ -109,14 +109,20 @@ TEST_F(FrameServiceTest, TheKastrelPhoneBookLoadsItsLibraryAndAsksForThePhoneBoo
     frame.reset(); // before the application it refers to
 }
 
-TEST_F(FrameServiceTest, AnUnreachableServiceFallsBackToTheLink) {
+TEST_F(FrameServiceTest, AnUnreachableServiceGivesItsMediumToTheLinkAndLeavesTheOthers) {
     control->SetAvailable(false);
-    auto app = MakeApp(Edition::Cfg);
-    app->Settings().m_iMedia = 1;
-    Frame(*app);
-    EXPECT_FALSE(app->m_fSvcPresent);
-    EXPECT_EQ(app->Settings().m_iMedia, 0);
-    frame.reset(); // before the application it refers to
+    const struct {
+        int stored, used;
+    } rows[] = {{0, 0}, {1, 0}, {2, 2}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.stored);
+        auto app = MakeApp(Edition::Cfg);
+        app->Settings().m_iMedia = row.stored;
+        Frame(*app);
+        EXPECT_FALSE(app->m_fSvcPresent);
+        EXPECT_EQ(app->Settings().m_iMedia, row.used);
+        frame.reset(); // before the application it refers to
+    }
 }
 
 TEST_F(FrameServiceTest, WithoutTheServiceMediumThereIsNoLayer) {

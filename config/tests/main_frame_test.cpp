@@ -3,6 +3,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPixmap>
+#include <QScreen>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "config/frame/ck97n_view.h"
 #include "config/frame/left_view.h"
 #include "config/frame/main_frame.h"
+#include "config/frame/tree_items.h"
 #include "config/tests/app_fixture.h"
 #include "config/tests/frame_fixture.h"
 #include "platform/folders.h"
@@ -60,6 +62,48 @@ TEST(MainFrame, StartsSelectsEveryTreeItemAndSaves) {
     EXPECT_FALSE(frame.OnFileOpen(path + ".fehlt"));
     EXPECT_EQ(prompter.Asked().size(), 1u);
     EXPECT_EQ(frame.Document().PathName(), path);
+}
+
+TEST(MainFrame, AFirstStartShowsEveryPageWholeWithinTheScreen) {
+    TestApp();
+    auto app = MakeApp();
+    app->Profile().removeSection("Screen"); // no placement stored by an earlier run
+    TestFrame test(*app);
+    CMainFrame &frame = test.frame;
+    ASSERT_TRUE(frame.OnFileNew());
+    frame.show();
+    QApplication::processEvents();
+    EXPECT_GE(frame.width(), frame.minimumWidth());
+    EXPECT_GE(frame.height(), frame.minimumHeight());
+    const QSize screen = frame.screen()->availableGeometry().size();
+    // A direction in which the window reached the screen's edge may still scroll.
+    const bool roomAcross = frame.width() < screen.width() - 60;
+    const bool roomDown = frame.height() < screen.height() - 60;
+    for (const TreeItem &item : TreeItemsFor(app->Context())) {
+        if (item.id == 0)
+            continue;
+        ASSERT_TRUE(frame.GetLeftPane()->SelectId(item.id)) << std::hex << item.id;
+        QApplication::processEvents();
+        if (roomAcross) {
+            EXPECT_FALSE(frame.GetRightPane()->Scrolls(Qt::Horizontal)) << std::hex << item.id;
+        }
+        if (roomDown) {
+            EXPECT_FALSE(frame.GetRightPane()->Scrolls(Qt::Vertical)) << std::hex << item.id;
+        }
+    }
+}
+
+TEST(MainFrame, AStoredPlacementHoldsAboveTheMinimumSize) {
+    TestApp();
+    for (const QSize stored : {QSize(900, 640), QSize(100, 80)}) {
+        auto app = MakeApp();
+        app->Profile().writeInt("Screen", "DX", stored.width());
+        app->Profile().writeInt("Screen", "DY", stored.height());
+        app->Settings().m_iScreenDX = stored.width();
+        app->Settings().m_iScreenDY = stored.height();
+        TestFrame test(*app);
+        EXPECT_EQ(test.frame.size(), stored.expandedTo(test.frame.minimumSize()));
+    }
 }
 
 TEST(MainFrame, TheUnattendedRunShowsNoPage) {

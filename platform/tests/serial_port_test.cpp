@@ -159,6 +159,24 @@ TEST_F(PtyFixture, AWaitingReceiveThreadCanBeWokenOrTimesOut)
     EXPECT_EQ(seen, WaitResult::Interrupted);
 }
 
+TEST_F(PtyFixture, AWaitSeesRoomToWriteAndBytesToRead)
+{
+    SerialPort port;
+    ASSERT_TRUE(port.open(slavePath));
+    Readiness ready;
+    ASSERT_EQ(port.waitFor({.output = true}, 5000, &ready), WaitResult::Ready);
+    EXPECT_TRUE(ready.output);
+    EXPECT_FALSE(ready.input);
+    EXPECT_EQ(port.outputQueued(), 0u); // a pseudo-terminal hands everything on at once
+    ASSERT_EQ(::write(master, "x", 1), 1);
+    ASSERT_EQ(port.waitFor({.input = true}, 5000, &ready), WaitResult::Ready);
+    EXPECT_TRUE(ready.input);
+    // Waiting for nothing ends only by an interrupt (or the time).
+    port.interruptWait();
+    EXPECT_EQ(port.waitFor({}, 60000, &ready), WaitResult::Interrupted);
+    EXPECT_EQ(port.waitFor({}, 10, &ready), WaitResult::TimedOut);
+}
+
 TEST_F(PtyFixture, TheLoopServesThePort)
 {
     SerialPort port;

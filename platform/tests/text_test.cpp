@@ -50,6 +50,12 @@ TEST(Cp1252, WhatHasNoByteBecomesAQuestionMark)
     EXPECT_EQ(utf8ToCp1252("\xED\xA0\x80"), "???");        // surrogate
 }
 
+TEST(Cp1252, DroppingLeavesOutWhatHasNoByteAndKeepsTheRest)
+{
+    EXPECT_EQ(utf8ToCp1252Dropping("a\u0100b\U0001F600\u20AC"), "ab\x80");
+    EXPECT_EQ(utf8ToCp1252Dropping("x\xFFy"), "x?y"); // malformed still shows
+}
+
 TEST(Numbers, FormatWithoutLocale)
 {
     EXPECT_EQ(formatInt(0), "0");
@@ -109,4 +115,14 @@ TEST(Numbers, StrictParseTakesOnlyWholeNumbers)
     for (const char *bad : {"", " 1", "1 ", "1.5", "1,5", "-", "99999999999999999999", "12a"})
         EXPECT_FALSE(parseInt(bad).has_value()) << bad;
     EXPECT_FALSE(parseInt("0x10", 16).has_value());
+}
+
+TEST(Numbers, HexDigitsInEitherCaseAndNothingElse)
+{
+    EXPECT_EQ(hexDigitValue('0'), 0);
+    EXPECT_EQ(hexDigitValue('9'), 9);
+    EXPECT_EQ(hexDigitValue('a'), 10);
+    EXPECT_EQ(hexDigitValue('F'), 15);
+    for (char c : {'G', 'g', 'x', ' ', '/', ':', '@', '`', '\0', '\xFF'})
+        EXPECT_EQ(hexDigitValue(c), -1) << int(c);
 }

@@ -4,6 +4,8 @@
 #include "remote/isdnport/port_trace.h"
 
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -37,6 +39,11 @@ bool CCapiThread::Start(platform::Handle owner)
 
 void CCapiThread::DestroyThread()
 {
+    // Back to normal priority, so that it leaves at once even on a busy machine.
+    if (m_thread.joinable()) {
+        sched_param normal{};
+        pthread_setschedparam(m_thread.native_handle(), SCHED_OTHER, &normal);
+    }
     {
         std::lock_guard guard(m_lock);
         m_exit = true;
@@ -79,6 +86,9 @@ bool CCapiThread::WaitForMessageOrTick()
 
 void CCapiThread::Run()
 {
+    // Idle priority: triggers pile up only while the window's thread is busy anyway.
+    sched_param idle{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
     Trace().StateTrace(5, "CCapiThread started");
     while (WaitUntilHandled() && WaitForMessageOrTick()) {
         {

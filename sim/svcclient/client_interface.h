@@ -2,23 +2,18 @@
 // The client service library's interface as its callers see it, declared here on its own so that
 // the simulated library shares no header with the programs that load it: the same virtual
 // operations in the same order, the same notification codes. A program's test that loads the
-// simulated library through its own binding fails on any drift between the two.
+// simulated library through its own binding fails on any drift between the two. The class keeps
+// the name the callers know it by, so that their run-time type checks (a sanitizer's) see one
+// type; no file may include both declarations.
 
 #include "platform/message.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace sim::svc {
+namespace svc {
 
-// The notification codes (low word of wParam).
-inline constexpr std::uint16_t kConnect = 3, kDisconnect = 4, kConnected = 5, kDataSent = 8, kDataReceived = 9,
-                               kConnectInd = 13, kDisconnectInd = 15;
-
-// The size of each buffer GetConnectionNumbers fills (text and its zero byte).
-inline constexpr std::size_t kNumberSize = 40;
-
-class ClientInterface {
+class CSvcInterface {
 public:
     virtual int Release() = 0;
     virtual int Open(platform::Handle notifyWindow, std::uint32_t *messageId, std::uint32_t reserved) = 0;
@@ -38,8 +33,21 @@ public:
                                      std::uint32_t reserved2) = 0;
 
 protected:
-    virtual ~ClientInterface() = default;
+    virtual ~CSvcInterface() = default;
 };
+
+} // namespace svc
+
+namespace sim::svc {
+
+using ClientInterface = ::svc::CSvcInterface;
+
+// The notification codes (low word of wParam).
+inline constexpr std::uint16_t kConnect = 3, kDisconnect = 4, kConnected = 5, kDataSent = 8, kDataReceived = 9,
+                               kConnectInd = 13, kDisconnectInd = 15;
+
+// The size of each buffer GetConnectionNumbers fills (text and its zero byte).
+inline constexpr std::size_t kNumberSize = 40;
 
 // wParam of a notification: the code, and with kDataReceived the waiting length above it.
 constexpr platform::WParam NotificationWord(std::uint16_t code, std::uint16_t length = 0)

@@ -1,5 +1,6 @@
 #include "config/editors/form_editor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -195,6 +196,50 @@ TEST(ControlFormLayout, LabelsShareTheirFieldsRowAndColumnsStandSideBySide)
     EXPECT_TRUE(form.Control(2)->isVisible());
     EXPECT_EQ(label->geometry().center().y(), form.Control(2)->geometry().center().y());
     EXPECT_GT(form.Control(4)->geometry().left(), form.Control(2)->geometry().right());
+}
+
+// Geometry a widget has within the dialog, whatever the groups around it.
+QRect InDialog(QWidget &dialog, QWidget *control) { return QRect(control->mapTo(&dialog, QPoint(0, 0)), control->size()); }
+
+TEST(ControlFormLayout, ShortFieldsFitTheirTextUnitsStandBesideAndGroupsCanShareARow)
+{
+    TestApp();
+    constexpr ControlEntry rows[] = {
+        {1, ControlKind::Group, "Steckplatz 1 (links)"},
+        {10, ControlKind::Number, "Rufzeit", 2},
+        {11, ControlKind::Name, "Währung", 6},
+        {12, ControlKind::DropDown, "abgehend", 4},
+        {13, ControlKind::Number, "Rufnummer", 20},
+        {1, ControlKind::EndGroup},
+        {0, ControlKind::Beside},
+        {2, ControlKind::Group, "Steckplatz 2 (rechts)"},
+        {20, ControlKind::Label, "Limit"},
+        {21, ControlKind::Number, "", 6},
+        {22, ControlKind::Unit, "Einheiten"},
+        {2, ControlKind::EndGroup},
+    };
+    FormDialog dialog(QStringLiteral("Anordnung"), rows, nullptr);
+    ControlForm &form = dialog.Form();
+    EXPECT_EQ(form.Ids(), (std::vector<int>{1, 10, 11, 12, 13, 2, 20, 21, 22}));
+    dialog.resize(900, 300);
+    dialog.show();
+    dialog.Load();
+    QApplication::processEvents();
+    SavePicture(dialog, "control_form_short_fields");
+
+    const int wide = form.Control(13)->width();
+    for (int id : {10, 11, 12})
+        EXPECT_LT(form.Control(id)->width() * 2, wide) << id << ": as wide as its text, not the pane";
+    EXPECT_LT(form.Control(10)->width(), form.Control(11)->width()) << "two characters take less room than six";
+
+    const QRect slot1 = InDialog(dialog, form.Control(1)), slot2 = InDialog(dialog, form.Control(2));
+    EXPECT_EQ(slot1.top(), slot2.top());
+    EXPECT_GT(slot2.left(), slot1.right());
+
+    const QRect limit = InDialog(dialog, form.Control(21)), unit = InDialog(dialog, form.Control(22));
+    EXPECT_GT(unit.left(), limit.right()) << "the unit stands right of its field";
+    EXPECT_EQ(unit.center().y(), limit.center().y());
+    EXPECT_EQ(form.Caption(22), "Einheiten");
 }
 
 TEST(FormPageTest, MoveDialogLoadsAndRefusesSaves)

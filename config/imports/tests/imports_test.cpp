@@ -86,6 +86,11 @@ TEST_F(DisplayImportTest, ColumnStartLineCountAndCharacterTable)
     EXPECT_EQ(Import("a\rb\rc", {"", 1, 2, 300}), (std::vector<std::string>{"b", "c"}));
     EXPECT_EQ(Import("a\rb\rc\r", {"", 1, 1, 2}), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(Import(std::string("a\x01" "b\r", 4), {"", 1, 1, 300}), std::vector<std::string>{"ab"});
+    // A UTF-8 file's byte-order mark is skipped; a character the PABX cannot store is left out.
+    EXPECT_EQ(Import("\xEF\xBB\xBFHallo\r", {"", 1, 1, 300}), std::vector<std::string>{"Hallo"});
+    EXPECT_EQ(Import("\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F" "e\r", {"", 1, 1, 300}), std::vector<std::string>{Cp1252("Grüße")});
+    EXPECT_EQ(Import("\xC5\x81\xC3\xB3" "d\xC5\xBA \xF0\x9F\x98\x80\r", {"", 1, 1, 300}),
+              std::vector<std::string>{Cp1252("ód ")});
     // A line without the column adds nothing; one with an empty column an empty text.
     EXPECT_EQ(Import("x\t\r1\t2\r", {"", 2, 1, 300}), (std::vector<std::string>{"", "2"}));
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
 
 #include "config/controls/filtered_edit.h"
 #include "config/editor/object_editor_factory.h"
@@ -121,6 +124,62 @@ TEST_F(PinDialogTest, ChangeDialogStoresBothPinsOnlyWhenTheyAgree)
     dialog.Field(2)->setText("5678");
     SavePicture(dialog, "CDlg_PinChange");
     dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(all.Global().m_sPinEntered, "1234");
+    EXPECT_EQ(all.Global().m_sPinNew, "5678");
+}
+
+// Shows the dialog and types on whatever has the keyboard focus: digits, Tab or Enter.
+class TypedPin {
+public:
+    explicit TypedPin(PinDialog &dialog) : m_dialog(dialog) {
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+    QWidget *Focus() const { return QApplication::focusWidget(); }
+    void Type(const char *digits) { QTest::keyClicks(Focus(), QString::fromLatin1(digits)); }
+    void Press(Qt::Key key) { QTest::keyClick(Focus(), key); }
+    QPushButton *Button(QDialogButtonBox::StandardButton which) const {
+        return m_dialog.findChild<QDialogButtonBox *>()->button(which);
+    }
+
+private:
+    PinDialog &m_dialog;
+};
+
+TEST_F(PinDialogTest, ThePinIsTypedAndSentWithEnterWithoutAMouse)
+{
+    CDlg_PinEnter dialog(all, 0x72000000, "", nullptr, &prompter);
+    TypedPin keys(dialog);
+    EXPECT_EQ(keys.Focus(), dialog.Field(0)) << "the PIN field has the keyboard when the dialog opens";
+    keys.Type("4321");
+    keys.Press(Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(all.Global().m_sPinEntered, "4321");
+    EXPECT_TRUE(prompter.Asked().empty());
+}
+
+TEST_F(PinDialogTest, TheChangeDialogIsFilledFieldByFieldWithTab)
+{
+    CDlg_PinChange dialog(all, 0x73000000, "", nullptr, &prompter);
+    TypedPin keys(dialog);
+    const std::vector<QWidget *> order{dialog.Field(0), dialog.Field(1), dialog.Field(2),
+                                       keys.Button(QDialogButtonBox::Ok), keys.Button(QDialogButtonBox::Cancel),
+                                       dialog.Field(0)};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(keys.Focus(), order[i]) << "step " << i;
+        keys.Press(Qt::Key_Tab);
+    }
+    ASSERT_EQ(keys.Focus(), dialog.Field(1));
+    keys.Press(Qt::Key_Backtab);
+    keys.Type("1234");
+    keys.Press(Qt::Key_Tab);
+    keys.Type("5678");
+    keys.Press(Qt::Key_Tab);
+    keys.Type("5678");
+    SavePicture(dialog, "CDlg_PinChange_typed");
+    keys.Press(Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(all.Global().m_sPinEntered, "1234");
     EXPECT_EQ(all.Global().m_sPinNew, "5678");

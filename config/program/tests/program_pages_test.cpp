@@ -16,6 +16,7 @@
 #include "config/editor/object_editor_factory.h"
 #include "config/editors/form_editor.h"
 #include "config/editors/transfer_page.h"
+#include "config/frame/command_dialogs.h"
 #include "config/frame/ck97n_view.h"
 #include "config/frame/left_view.h"
 #include "config/frame/tree_items.h"
@@ -23,6 +24,7 @@
 #include "config/tests/app_fixture.h"
 #include "config/tests/frame_fixture.h"
 #include "data/all/cdata_all.h"
+#include "data/cdata_lstdata.h"
 #include "data/records/end_point_int.h"
 #include "data/records/directories.h"
 #include "data/records/global.h"
@@ -211,6 +213,96 @@ TEST(ProgramCommands, SendDisplayTextsRunsTheDisplayTextList) {
     EXPECT_TRUE(buttons.contains(QStringLiteral("Senden"))) << buttons.join(',').toStdString();
     EXPECT_EQ(kinds, std::vector<int>{11});
 }
+
+// Every command that reloads the page on show leaves the status bar counting the rows shown.
+// Before it runs, one record goes from the list behind the page, so a count left from
+// before the command is one too many.
+struct CountRow {
+    const char *name;
+    Edition edition;
+    std::uint32_t page;
+    std::function<void(ProgramWindow &)> command;
+};
+
+void PrintTo(const CountRow &row, std::ostream *os) { *os << row.name; }
+
+class CountAfterReload : public ::testing::TestWithParam<CountRow> {};
+
+CData_LstData &ListOf(ProgramWindow &window, std::uint32_t page) {
+    return dynamic_cast<CData_LstData &>(*window.app->DataDoc().GetData(page));
+}
+
+void RemoveFirstRecord(CData_LstData &list) { list.Remove(list.GetFirst()->GetId()); }
+
+// A transfer as the program wires it: the job changes the data, then the page on show reloads.
+void TransferHook(ProgramWindow &window, int command) {
+    window.test.frame.SetCommandHook(command, [&window] { window.test.frame.GetRightPane()->ReloadPage(); });
+    window.test.frame.OnCommand(command);
+}
+
+TEST_P(CountAfterReload, TheCountIsTheShownListsEntries) {
+    const CountRow &row = GetParam();
+    ProgramWindow window(row.edition);
+    CMainFrame &frame = window.test.frame;
+    frame.show();
+    ASSERT_TRUE(frame.GetLeftPane()->SelectId(row.page));
+    QApplication::processEvents();
+    auto *page = dynamic_cast<CDlgP_LstData *>(frame.GetRightPane()->GetCurPage());
+    ASSERT_NE(page, nullptr);
+    const unsigned before = ListOf(window, row.page).GetCount();
+    ASSERT_GT(before, 1u);
+    ASSERT_EQ(frame.PaneText().toStdString(), "Anzahl " + std::to_string(before));
+
+    row.command(window);
+    const unsigned now = ListOf(window, row.page).GetCount();
+    EXPECT_EQ(page->List().topLevelItemCount(), static_cast<int>(now)) << "the page shows the list";
+    EXPECT_EQ(frame.PaneText().toStdString(), "Anzahl " + std::to_string(now));
+}
+
+const CountRow kCountRows[] = {
+    {"Read", Edition::DialInd, 0x9C000000, [](ProgramWindow &w) {
+         RemoveFirstRecord(ListOf(w, 0x9C000000));
+         TransferHook(w, CMainFrame::ID_FILE_RX_DIALIND);
+     }},
+    {"Send", Edition::DialInd, 0x9C000000, [](ProgramWindow &w) {
+         RemoveFirstRecord(ListOf(w, 0x9C000000));
+         TransferHook(w, CMainFrame::ID_FILE_TX_DIALIND);
+     }},
+    {"Import", Edition::DialInd, 0x9C000000, [](ProgramWindow &w) {
+         RegisterCommandDialog(CMainFrame::ID_FILE_IMPORT_DIALIND, [](CData_All &, QWidget *) { return new QDialog; });
+         w.test.runner.Queue(QDialog::Accepted, [&w](QDialog &) { RemoveFirstRecord(ListOf(w, 0x9C000000)); });
+         w.test.frame.OnCommand(CMainFrame::ID_FILE_IMPORT_DIALIND);
+     }},
+    {"Sort", Edition::DialInd, 0x9C000000, [](ProgramWindow &w) {
+         RemoveFirstRecord(ListOf(w, 0x9C000000));
+         w.test.frame.OnCommand(CMainFrame::ID_SORT_DIALIND);
+     }},
+    {"NewDocument", Edition::DialInd, 0x9C000000, [](ProgramWindow &w) {
+         // The page shows a shorter list, so the new document's is longer.
+         RemoveFirstRecord(ListOf(w, 0x9C000000));
+         ASSERT_TRUE(w.test.frame.GetLeftPane()->SelectId(0x71000000));
+         ASSERT_TRUE(w.test.frame.GetLeftPane()->SelectId(0x9C000000));
+         w.test.prompter.Queue(ui::Answer::No); // the save question
+         ASSERT_TRUE(w.test.frame.OnFileNew());
+     }},
+    {"OpenedDocument", Edition::DialInd, 0x9C000000, [](ProgramWindow &w) {
+         const std::string path = DataFile("kuerzer.lcr");
+         RemoveFirstRecord(ListOf(w, 0x9C000000));
+         w.test.chooser.Queue(path);
+         ASSERT_TRUE(w.test.frame.OnFileSaveAs());
+         ASSERT_TRUE(w.test.frame.OnFileNew());
+         RemoveFirstRecord(ListOf(w, 0x9C000000));
+         ASSERT_TRUE(w.test.frame.OnFileOpen(path));
+     }},
+    {"ClearInternalNumbers", Edition::Cfg, 0x8F000000, [](ProgramWindow &w) {
+         RemoveFirstRecord(ListOf(w, 0x8F000000));
+         w.test.prompter.Queue(ui::Answer::Yes);
+         w.test.frame.OnCommand(CMainFrame::ID_CLR_MSN_INT);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, CountAfterReload, ::testing::ValuesIn(kCountRows),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Editions, ProgramPages,
                          ::testing::Values(EditionCase{Edition::Cfg, "cfg"}, EditionCase{Edition::DialInd, "dialind"},

@@ -11,6 +11,7 @@
 #include "config/app/app_transfer.h"
 #include "config/app/ck97n_app.h"
 #include "config/app/dau_run.h"
+#include "config/frame/frame_service.h"
 #include "config/pin/pin_dialogs.h"
 #include "config/tests/app_fixture.h"
 #include "config/transfer/dlg_trans.h"
@@ -248,23 +249,44 @@ public:
 // inside the transfer dialog's modal run.
 class TransferOverCapi : public TransferEndToEnd {
 protected:
-    void StartExchange(sim::isdn::CallFate fate) {
+    // `asStarted`: the medium comes from the stored profile and the program's start looks
+    // for the service library, which is not there.
+    void StartExchange(sim::isdn::CallFate fate, bool asStarted = false) {
         sim::isdn::ExchangeOptions options;
         options.fate = fate;
         server = sim::isdn::testing::startExchange(options, &pabx.side);
         ASSERT_TRUE(server);
         StartLoop(false);
-        Make(Edition::Cfg);
-        app->Settings().m_iMedia = 2;
+        if (asStarted) {
+            MakeApp(Edition::Cfg)->Settings().m_iMedia = 2; // stored as the program ends
+            Make(Edition::Cfg);
+            ASSERT_EQ(app->Settings().m_iMedia, 2);
+            service = std::make_unique<FrameService>(*app, *loop, runtime->Registry(),
+                                                     [](platform::Library &, std::string_view) { return false; });
+            ASSERT_FALSE(app->m_fSvcPresent);
+        } else {
+            Make(Edition::Cfg);
+            app->Settings().m_iMedia = 2;
+        }
     }
     void TearDown() override {
+        service.reset();
         TransferEndToEnd::TearDown();
         server.reset();
     }
 
     SimulatedPabx pabx;
     std::unique_ptr<sim::isdn::ExchangeServer> server;
+    std::unique_ptr<FrameService> service;
 };
+
+TEST_F(TransferOverCapi, AStoredCapiMediumReadsOverCapiWithoutTheServiceLibrary) {
+    StartExchange(sim::isdn::CallFate::Answer, true);
+    EXPECT_EQ(app->Settings().m_iMedia, 2) << "only the service medium gives way to the link";
+    EXPECT_TRUE(Run(1));
+    EXPECT_FALSE(pabx.store.Frames().empty()) << "the read reached the PABX behind the ISDN exchange";
+    ExpectTheDocumentTookTheResult();
+}
 
 TEST_F(TransferOverCapi, ReadsAndSendsTheConfiguration) {
     StartExchange(sim::isdn::CallFate::Answer);

@@ -71,7 +71,8 @@ protected:
         if (!r) return {};
         EXPECT_EQ(r->cmsg.Command, command) << capi_cmsg2str(&r->cmsg);
         EXPECT_EQ(r->cmsg.Subcommand, subcommand) << capi_cmsg2str(&r->cmsg);
-        return *r;
+        // Moved, not copied: the decoded message points into its bytes.
+        return std::move(*r);
     }
 
     void connectReq(CmsgApplication &app, const Bytes &callingSubaddress, const std::string &number = "59",
