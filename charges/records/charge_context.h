@@ -90,6 +90,8 @@ public:
     std::uint32_t defaultFlags = 0x341E00;
     int summaryKind = 0; // the document's current one
     int displayLimit = 999999999;
+    int transMedium = 0;    // "Trans"/"Media": 1 the client service library, else the link
+    bool batchRead = false; // the program runs its batch read-out
     // Shows the wait cursor (true) and the arrow again (false) around long deletions.
     std::function<void(bool)> showWaitCursor;
 

@@ -33,7 +33,7 @@ CLayerPP_SvcX::CLayerPP_SvcX(LayerRegistry &registry, platform::Handle notifyWin
     Trace("Constructor().");
     if (m_kind > 3)
         Trace("Constructor() unknown Service use Config as default!");
-    m_library.Bind(library != nullptr ? library : kDefaultLibrary, ServiceIndex(m_kind));
+    m_binding = m_library.Bind(library != nullptr ? library : kDefaultLibrary, ServiceIndex(m_kind));
     if (Svc() == nullptr)
         Trace("Constructor() m_pSVC NULL-Pointer!");
     if (m_messageVariable == nullptr)

@@ -51,6 +51,8 @@ public:
     std::uint32_t Connection() const { return m_connection; }
     bool IsIncoming() const { return m_incoming; }
     bool HasInterface() const { return m_library.Interface() != nullptr; }
+    // How binding the library went at construction (a program may tell the user).
+    svc::BindResult Binding() const { return m_binding; }
     int LastResult() const { return m_lastResult; }
 
 private:
@@ -71,6 +73,7 @@ private:
     std::uint32_t m_connection = 0;
     bool m_incoming = false;
     svc::SvcLibrary m_library;
+    svc::BindResult m_binding = svc::BindResult::NoLibrary;
     std::uint32_t m_kind;
 };
 

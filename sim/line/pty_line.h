@@ -17,6 +17,9 @@ public:
     bool open();
     int masterFd() const { return m_master; }
     const std::string &slavePath() const { return m_slavePath; }
+    // The descriptor the line holds on its slave: tcgetattr on it shows what the
+    // program set its port to.
+    int slaveFd() const { return m_slaveHold; }
     const std::string &error() const { return m_error; }
 
 private:

@@ -30,7 +30,8 @@ bool Digits(const char *text, std::size_t maxLength)
 
 const char *PabxUsage()
 {
-    return "  --pabx 420|390       answer as a PABX of that firmware does, printing every data frame\n"
+    static const std::string usage = std::string(
+           "  --pabx 420|390       answer as a PABX of that firmware does, printing every data frame\n"
            "  --pin DIGITS         the PABX's access PIN (1234)\n"
            "  --dump FILE          write the PABX's store to FILE at start, after each logout and at exit\n"
            "  --quiet              print no data frames\n"
@@ -46,11 +47,14 @@ const char *PabxUsage()
            "  --bad-login-answer   answer a login with a message whose length field lies\n"
            "  --silent-logout      leave a logout unanswered\n"
            "  --other-reference    answer data under another session reference\n"
-           "  --refuse-writes      refuse every write\n";
+           "  --refuse-writes      refuse every write\n") + ChargeUsage();
+    return usage.c_str();
 }
 
 bool TakePabxOption(int argc, char **argv, int &i, PabxOptions &o, bool &bad)
 {
+    if (TakeChargeOption(argc, argv, i, o.charges, bad))
+        return true;
     const std::string arg = argv[i];
     const char *v = nullptr;
     auto value = [&] {
@@ -117,6 +121,8 @@ PabxSetup::PabxSetup(const PabxOptions &options) : m_options(options)
     m_lcrLink.connectCode = LinkLcrConnectCode;
     m_link.Register(LinkConfigurationService, m_configurationPart);
     m_link.Register(LinkLcrService, m_lcrPart);
+    m_link.Register(LinkChargeService, m_charges);
+    m_parts.Register(ChargeUserId, m_charges);
     if (!Enabled())
         return;
     LoadGolden(m_store, m_options.firmware == "420" ? Firmware::V420 : Firmware::V390, m_options.accessPin);
@@ -128,6 +134,11 @@ PabxSetup::PabxSetup(const PabxOptions &options) : m_options(options)
         };
     Configure(m_configurationLink);
     Configure(m_lcrLink);
+    if (m_options.logFrames)
+        m_charges.onAcknowledge = [](const ChargePart::Acknowledge &ack) {
+            std::printf("charge ack %02X %02X\n", unsigned(ack.sub), unsigned(ack.answer));
+            std::fflush(stdout);
+        };
 }
 
 void PabxSetup::Configure(SessionCore &core)

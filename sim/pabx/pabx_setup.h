@@ -3,6 +3,7 @@
 // frame log on stdout and the store dump a test reads back.
 
 #include "sim/line/dispatching_part.h"
+#include "sim/pabx/charge_part.h"
 #include "sim/pabx/golden_blocks.h"
 #include "sim/pabx/pabx_part.h"
 #include "sim/pabx/session_core.h"
@@ -20,6 +21,7 @@ struct PabxOptions {
     SessionFaults faults;
     std::uint8_t unknownUserError = 1;
     bool refuseWrites = false;
+    ChargeOptions charges;
 };
 
 // Takes the switch at argv[i] (and its value, advancing i) when it is one of the PABX's.
@@ -45,6 +47,7 @@ public:
     std::unique_ptr<SessionCore> NewConnection(std::uint8_t connectCode);
     // Writes the store to the dump file (a new file put in place), when one is named.
     bool SaveStore();
+    ChargePart &Charges() { return m_charges; }
 
 private:
     void Configure(SessionCore &core);
@@ -58,6 +61,7 @@ private:
     PabxPart m_configurationPart{m_configurationLink};
     PabxPart m_lcrPart{m_lcrLink};
     sim::line::DispatchingPart m_link;
+    ChargePart m_charges{m_options.charges};
 };
 
 } // namespace sim::pabx

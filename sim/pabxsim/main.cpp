@@ -2,16 +2,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sim/download/download_command.h"
 #include "sim/isdn/isdn_command.h"
 #include "sim/line/line_command.h"
 
 namespace {
 void usage(std::FILE *to)
 {
-    std::fprintf(to, "usage: pabxsim line|isdn [options]\n"
+    std::fprintf(to, "usage: pabxsim line|isdn|download [options]\n"
                      "  line   the PABX on a pseudo-terminal: the link line and its services\n"
                      "  isdn   the PABX behind an ISDN exchange that libcapi20 reaches on 127.0.0.1\n"
-                     "pabxsim line --help and pabxsim isdn --help list the options.\n");
+                     "  download   the PABX's download mode on a pseudo-terminal\n"
+                     "pabxsim line --help, pabxsim isdn --help and pabxsim download --help list the options.\n");
 }
 } // namespace
 
@@ -21,6 +23,8 @@ int main(int argc, char **argv)
         return sim::line::runLineCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::strcmp(argv[1], "isdn") == 0)
         return sim::isdn::runIsdnCommand(argc - 2, argv + 2);
+    if (argc >= 2 && std::strcmp(argv[1], "download") == 0)
+        return sim::download::runDownloadCommand(argc - 2, argv + 2);
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         usage(stdout);
         return 0;

@@ -640,7 +640,8 @@ TEST(SvcLibrary, TheSimulatedLibraryOfARealProcessMakesItsOwnPabx)
     const std::string pabx = "PABXSIM_SVCCLIENT_PABX='--pabx 420' ";
     EXPECT_EQ(OutputOf(probe + "0"), "bound\ndisconnected\n") << "no PABX behind it";
     EXPECT_EQ(OutputOf(pabx + probe + "0"), "bound\nconnected\n") << "its configuration store";
-    EXPECT_EQ(OutputOf(pabx + probe + "2"), "bound\ndisconnected\n") << "no part serves the charge login";
+    EXPECT_EQ(OutputOf(pabx + probe + "2"), "bound\nconnected\n") << "its charge part";
+    EXPECT_EQ(OutputOf(pabx + probe + "5"), "bound\ndisconnected\n") << "no part serves the telemetric login";
     EXPECT_EQ(OutputOf("PABXSIM_SVCCLIENT_PABX='--pabx 999' " + probe + "0 2>/dev/null"), "bound\ndisconnected\n");
 }
 
