@@ -5,6 +5,7 @@
 #include "remote/pabxsvc/kind_settings.h"
 #include "remote/pabxsvc/svc_app.h"
 #include "remote/statview/state_trace.h"
+#include "remote/statview/trace_log_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace pabxsvc {
@@ -101,6 +103,36 @@ TEST_F(InstallServicesTest, AFolderItCannotWriteIsRefusedChangingNothing)
     EXPECT_NE(output.find("nothing changed"), std::string::npos) << output;
     EXPECT_FALSE(fs::exists(blocked / "machine"));
     EXPECT_EQ(Run("--password Nothing", "werk\n", &output), 2);
+}
+
+} // namespace
+} // namespace pabxsvc
+
+namespace pabxsvc {
+namespace {
+
+TEST(MachineSettingsTrace, ShowsNoUserNameOrPassword)
+{
+    const char *debug = "Software\\Dravo\\Services Zelko\\Debug";
+    platform::registry::write(RegistryRoot::CurrentUser, debug, "Level", platform::RegistryValue::number(5));
+    platform::registry::write(RegistryRoot::CurrentUser, debug, "Write log file", platform::RegistryValue::number(1));
+    {
+        statview::StateTracer trace(statview::PabxsvcTraits());
+        CSvcApp app(trace, nullptr);
+        app.LM_WriteProfileString("LCR", "Password", "geheim");
+        app.LM_WriteProfileString("LCR", "User Name", "anna");
+        app.LM_WriteProfileString("LCR", "Application", "/opt/pabx/bin/tarifload");
+        app.LM_GetProfileString("LCR", "Password");
+        app.LM_GetProfileString("LCR", "User Name");
+    }
+    std::ifstream in(statview::TraceLogPath());
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("LM_WriteProfileString:Dravo\\Services Zelko\\LCR\\Application=/opt/pabx/bin/tarifload"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("LM_GetProfileString:Dravo\\Services Zelko\\LCR\\Password="), std::string::npos);
+    EXPECT_EQ(log.find("geheim"), std::string::npos);
+    EXPECT_EQ(log.find("anna"), std::string::npos);
 }
 
 } // namespace
