@@ -5,8 +5,19 @@
 namespace remote {
 
 namespace {
-// The state list's texts of the connection and service layers.
 constexpr platform::StringResource kTexts[] = {
+    // The names of the service kinds.
+    {1, "Konfiguration"},
+    {2, "Download"},
+    {4, "Gebühren"},
+    {5, "LCR"},
+    {6, "Wartung"},
+    {7, "Telemetrie"},
+    {8, "Telefonbuch"},
+    // The configuration dialog's entry for no number, the start failure.
+    {12, "(keine)"},
+    {200, "Das Programm \"%s\" für den Dienst \"%s\" konnte nicht gestartet werden."},
+    // The state list's texts of the connection and service layers.
     {3, "Verbindung"},
     {10, "abgehend"},
     {11, "ankommend"},
