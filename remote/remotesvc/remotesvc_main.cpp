@@ -25,6 +25,7 @@
 #include <QSystemTrayIcon>
 
 #include <csignal>
+#include <functional>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -96,6 +97,21 @@ int main(int argc, char *argv[])
 
     platform::EventLoop loop;
     platform::QtLoopHost host(loop);
+    // Served from the start, also inside the message boxes of the set-up.
+    bool stopRequested = false;
+    std::function<void()> onStop;
+    const int stopFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (stopFd >= 0)
+        loop.watchFd(stopFd, 0x001 /* EPOLLIN */, [&](std::uint32_t) {
+            signalfd_siginfo info;
+            while (::read(stopFd, &info, sizeof info) == sizeof info) {
+            }
+            stopRequested = true;
+            if (onStop)
+                onStop();
+            else
+                QCoreApplication::exit(0); // leaves a set-up message box
+        });
     statview::StateTracer trace(statview::RemotesvcTraits());
     ui::QtPrompter prompter;
     remotesvc::WindowsSetUp setUp{&texts, &settings, &prompter, &loop.clock(), QSystemTrayIcon::isSystemTrayAvailable()};
@@ -108,7 +124,8 @@ int main(int argc, char *argv[])
     const int constructed = port->Construct(manager.handle(), 0, 1);
     if (constructed != 1) {
         // Without CAPI no call can ever reach the program.
-        prompter.Tell(texts.text(remotesvc::kStrCapiFailed), ui::Severity::Error);
+        if (!stopRequested)
+            prompter.Tell(texts.text(remotesvc::kStrCapiFailed), ui::Severity::Error);
         port.reset();
         instance.unlock();
         return 1;
@@ -143,19 +160,17 @@ int main(int argc, char *argv[])
         remotesvc::DeinitServices(manager.Libraries());
         manager.SetStateList(nullptr);
         port.reset();
-        app.quit();
+        QCoreApplication::exit(0); // quit() would ask the windows, and ours only hide
         return true;
     };
     window.onExit = [&] { return exitProgram(true); };
+    onStop = [&] { exitProgram(false); };
+    if (stopRequested) {
+        exitProgram(false);
+        instance.unlock();
+        return 0;
+    }
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&](QSessionManager &) { exitProgram(false); });
-    const int stopFd = ::signalfd(-1, &stopSignals, SFD_CLOEXEC | SFD_NONBLOCK);
-    if (stopFd >= 0)
-        loop.watchFd(stopFd, 0x001 /* EPOLLIN */, [&](std::uint32_t) {
-            signalfd_siginfo info;
-            while (::read(stopFd, &info, sizeof info) == sizeof info) {
-            }
-            exitProgram(false);
-        });
     std::printf("ready\n");
     std::fflush(stdout);
     const int rc = app.exec();

@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 remote::CIsdnportWnd *g_port = nullptr;
 platform::Handle g_manager = 0;
+std::vector<remote::ConnectionId> g_calls;
 
 void Log(const std::string &line)
 {
@@ -77,6 +79,11 @@ __attribute__((visibility("default"))) int Open(platform::Handle manager, remote
 __attribute__((visibility("default"))) int Close()
 {
     Log("Close");
+    // Nothing of ours outlives the library.
+    for (auto call : g_calls)
+        if (g_port)
+            g_port->DisConnect(call);
+    g_calls.clear();
     g_port = nullptr;
     return 0;
 }
@@ -98,6 +105,7 @@ __attribute__((visibility("default"))) int AcceptCall(remote::ConnectionId conne
                                                       std::uint32_t code)
 {
     Log("AcceptCall " + std::string(pipe == remote::kNoDataPipe ? "nopipe" : "pipe") + " " + Hex(code));
+    g_calls.push_back(connection);
     if (g_port && pipe == remote::kNoDataPipe)
         g_port->AnswerConnect(connection, 0, g_manager, 0, nullptr, 2);
     return 0;
