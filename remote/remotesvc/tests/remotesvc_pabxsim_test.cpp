@@ -141,6 +141,13 @@ TEST_F(RemotesvcOverPabxsim, CallsAreFilteredAndTheOfferedCodeIsHandedOver)
     ::setenv("REMOTESVC_TESTLIB_SERVES", "0x81", 1);
     StartRemotesvc();
     EXPECT_EQ(Log(), "Open\n"); // the value with a folder was never loaded
+    // A second instance ends at once and silently; the first goes on.
+    auto second = platform::startProgramAt(ROAD_DIR "/remotesvc", {"remotesvc"});
+    ASSERT_TRUE(second);
+    platform::ProcessHandle secondProcess(*second);
+    ASSERT_EQ(secondProcess.wait(10000), platform::ProcessWait::Exited);
+    EXPECT_EQ(secondProcess.exitCode(), 0);
+    EXPECT_EQ(Log(), "Open\n");
     // A speech call and a call to a number not answered never reach the library.
     EXPECT_EQ(Control("call cip=1 called=42 calling=123").rfind("ok", 0), 0u);
     EXPECT_EQ(Control("call called=55 calling=123").rfind("ok", 0), 0u);
