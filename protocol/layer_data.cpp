@@ -108,10 +108,16 @@ void CLayerPP_Data::OnRx(std::uint32_t event, std::int32_t, std::uint32_t, std::
         const int n = CLayerPP::Read(m_rx.data(), m_bufferSize, kUnused);
         m_rxLength = static_cast<std::uint32_t>(n);
         // A message the layers below dropped is no reply: the state keeps waiting for one.
-        if (m_linkState == kLinkUp && m_rxLength != 0) {
-            m_entry = false;
-            DoState();
+        if (m_linkState != kLinkUp || m_rxLength == 0)
+            return;
+        // A reply cut on the way ends the job, as a broken frame below does.
+        if (frame::LengthRunsPastEnd(ReceivedFrame())) {
+            TimerStop();
+            SetState(kStateErr);
+            return;
         }
+        m_entry = false;
+        DoState();
         return;
     }
     case IND_DISCONNECT:

@@ -3,7 +3,8 @@
 // configuration and, once the stack below reports IND_CONNECT, runs the job as a chain of
 // states: each state sends one frame (TransferRecord, TransferString) and handles the PABX's one
 // reply, until End, Err or Rejected. The connect time-out runs from Open, the reply time-out
-// from every frame sent; either, like a disconnect, closes the stack and ends in Err.
+// from every frame sent; either, like a disconnect, closes the stack and ends in Err. A reply
+// whose length field runs past its end ends the job in Err too.
 
 #include "protocol/layer.h"
 #include "protocol/transfer_states.h"

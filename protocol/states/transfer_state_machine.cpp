@@ -125,7 +125,7 @@ void TransferStateMachine::Run(CLayerPP_Data &layer)
 
 void TransferStateMachine::State_Unused()
 {
-    m_layer->SetState(CLayerPP_Data::kStateErr);
+    Abort();
 }
 
 CData_All &TransferStateMachine::All() { return *m_layer->Configuration(); }
@@ -173,13 +173,19 @@ void TransferStateMachine::SaveCounts()
                               All().Signals().GetCount(), All().DirectCalls().GetCount()};
 }
 
-void TransferStateMachine::IdentifyPabx()
+bool TransferStateMachine::IdentifyPabx()
 {
-    Parse(All().Global(), 0);
+    const bool taken = Parse(All().Global(), 0) > 0;
     int version = Edition().edition.m_iVersion;
     CData_Types::VersionStrToInt(&version, &All().Global().sVers1);
     Edition().edition.m_iVersion = version;
     Edition().DerivatToProperties(All().Modul().ePabxType);
+    return taken;
+}
+
+void TransferStateMachine::Abort()
+{
+    m_layer->SetState(CLayerPP_Data::kStateErr);
 }
 
 void TransferStateMachine::BeginFromGlobal()

@@ -26,17 +26,18 @@ public:
     // The five required exports (and the optional one); false when one is missing.
     bool Bind(statview::StateTracer &trace)
     {
-        m_checkEx = m_module->function<remote::ServiceLibraryCheckCallAcceptanceEx>("CheckCallAcceptanceEx");
-        m_open = m_module->function<remote::ServiceLibraryOpen>("Open");
-        m_close = m_module->function<remote::ServiceLibraryClose>("Close");
-        m_check = m_module->function<remote::ServiceLibraryCheckCallAcceptance>("CheckCallAcceptance");
-        m_accept = m_module->function<remote::ServiceLibraryAcceptCall>("AcceptCall");
-        m_numbers = m_module->function<remote::ServiceLibraryCheckInCallNumbers>("CheckInCallNumbers");
-        const std::pair<const char *, bool> required[] = {{"Open", m_open != nullptr},
-                                                         {"Close", m_close != nullptr},
-                                                         {"CheckCallAcceptance", m_check != nullptr},
-                                                         {"AcceptCall", m_accept != nullptr},
-                                                         {"CheckInCallNumbers", m_numbers != nullptr}};
+        m_checkEx = m_module->function<remote::ServiceLibraryCheckCallAcceptanceEx>(remote::kServiceLibraryCheckCallAcceptanceEx);
+        m_open = m_module->function<remote::ServiceLibraryOpen>(remote::kServiceLibraryOpen);
+        m_close = m_module->function<remote::ServiceLibraryClose>(remote::kServiceLibraryClose);
+        m_check = m_module->function<remote::ServiceLibraryCheckCallAcceptance>(remote::kServiceLibraryCheckCallAcceptance);
+        m_accept = m_module->function<remote::ServiceLibraryAcceptCall>(remote::kServiceLibraryAcceptCall);
+        m_numbers = m_module->function<remote::ServiceLibraryCheckInCallNumbers>(remote::kServiceLibraryCheckInCallNumbers);
+        const std::pair<const char *, bool> required[] = {
+            {remote::kServiceLibraryOpen, m_open != nullptr},
+            {remote::kServiceLibraryClose, m_close != nullptr},
+            {remote::kServiceLibraryCheckCallAcceptance, m_check != nullptr},
+            {remote::kServiceLibraryAcceptCall, m_accept != nullptr},
+            {remote::kServiceLibraryCheckInCallNumbers, m_numbers != nullptr}};
         for (const auto &[name, present] : required) {
             if (!present) {
                 trace.StateTrace(1, "%s: function %s not found", m_name.c_str(), name);

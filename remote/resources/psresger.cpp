@@ -4,9 +4,50 @@
 
 namespace remote {
 
+namespace {
+constexpr platform::StringResource kTexts[] = {
+    // The names of the service kinds.
+    {1, "Konfiguration"},
+    {2, "Download"},
+    {4, "Gebühren"},
+    {5, "LCR"},
+    {6, "Wartung"},
+    {7, "Telemetrie"},
+    {8, "Telefonbuch"},
+    // The configuration dialog's entry for no number, the start failure.
+    {12, "(keine)"},
+    {200, "Das Programm \"%s\" für den Dienst \"%s\" konnte nicht gestartet werden."},
+    // The state list's texts of the connection and service layers.
+    {3, "Verbindung"},
+    {10, "abgehend"},
+    {11, "ankommend"},
+    {100, "Verbindungsaufbau"},
+    {101, "Verbindung getrennt: "},
+    {110, "Transportverbindung wird aufgebaut"},
+    {112, "Transportverbindung: keine Antwort"},
+    {113, "Unbekannter Block empfangen"},
+    {120, "Sitzung aufgebaut"},
+    {122, "Verbindung wird in %d s getrennt"},
+    {150, "Verbindungsaufbau fehlgeschlagen"},
+    {151, "Warten auf Verbindung"},
+    {152, "Anwendung gestartet"},
+    {153, "Anwendung benachrichtigt"},
+    {154, "Dienst wird beendet"},
+    {155, "Dienst beendet: "},
+    {156, "Gemeinsamer Speicher nicht verfügbar"},
+    {157, "Anwendung antwortet nicht"},
+    {158, "Keine Antwort auf die Anmeldung"},
+    {159, "Keine Antwort auf die Abmeldung"},
+    {160, "Anmeldung"},
+    {161, "Abmeldung"},
+    {162, "Angemeldet"},
+    {163, "Verbunden"},
+};
+} // namespace
+
 std::span<const platform::StringResource> PSresGerTexts()
 {
-    return {};
+    return kTexts;
 }
 
 } // namespace remote

@@ -402,6 +402,25 @@ TEST_F(TransferOverTheServiceLibrary, ReadsAndSendsTheConfiguration) {
     EXPECT_EQ(service->Upper(), nullptr) << "the service layer outlives the stack";
 }
 
+// A PABX that only echoes each request back answers in well-formed frames that no record takes:
+// without a model and an identity the read fails instead of replacing the document by an empty
+// one.
+TEST_F(TransferOverTheServiceLibrary, AReadThatLearnsNoModelFailsAndKeepsTheDocument) {
+    Make(Edition::Cfg);
+    MakeServiceLayer();
+    app->Settings().m_iMedia = 1;
+    pabx.store = {};
+    const std::size_t ports = app->DataDoc().Ports().GetCount();
+    const std::size_t subscribers = app->DataDoc().EndPointsInt().GetCount();
+    ASSERT_GT(ports, 0u);
+    EXPECT_FALSE(Run(1));
+    EXPECT_GT(pabx.store.Frames().size(), 0u);
+    EXPECT_EQ(runner.last.failures, 1);
+    EXPECT_FALSE(DocumentChanged());
+    EXPECT_EQ(app->DataDoc().Ports().GetCount(), ports);
+    EXPECT_EQ(app->DataDoc().EndPointsInt().GetCount(), subscribers);
+}
+
 } // namespace
 
 // The unattended run over the link: the description beside the program is imported and sent,

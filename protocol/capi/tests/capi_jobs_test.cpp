@@ -272,7 +272,7 @@ TEST_F(CapiJobs, SessionFaultsEndAsOverAnyMedium)
         {"duplicate before the PIN", kJobSendConfig, [](auto &f) { f.duplicateAtFrame = 0; }, 0, false},
         {"short PIN block", kJobSendConfig, [](auto &f) { f.shortAtFrame = 2; }, 0, false},
         {"lying PIN block", kJobSendConfig, [](auto &f) { f.lyingAtFrame = 2; }, 0, false},
-        {"call forwarding acknowledgement cut short", kJobSendAws, [](auto &f) { f.shortAtFrame = 0; }, 0xFFFF, true},
+        {"call forwarding acknowledgement cut short", kJobSendAws, [](auto &f) { f.shortAtFrame = 0; }, 0, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
