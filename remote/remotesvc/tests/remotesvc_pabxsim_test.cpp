@@ -1,0 +1,178 @@
+// remotesvc as a process of its own, with the real Isdnport and libcapi20, against
+// `pabxsim isdn` as another: calls to the PC placed through the exchange's control
+// socket, the test service library beside the program recording what it is asked.
+#include "platform/process.h"
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string Env(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool WaitFor(const std::function<bool()> &done)
+{
+    for (int i = 0; i < 1000; ++i) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+std::string ReadAll(const std::string &path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Stop(platform::ProcessHandle &process)
+{
+    if (process.pid() > 0) {
+        ::kill(process.pid(), SIGTERM);
+        if (process.wait(15000) != platform::ProcessWait::Exited) {
+            ADD_FAILURE() << "the process did not end on SIGTERM";
+            ::kill(process.pid(), SIGKILL);
+            process.wait(5000);
+        }
+        process.exitCode();
+    }
+}
+
+class RemotesvcOverPabxsim : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_control = Env("XDG_RUNTIME_DIR") + "/remotesvc-exchange.ctl";
+        m_log = Env("PABX_TEST_ROOT") + "/testlib.log";
+        const std::string home = Env("HOME");
+        auto pid = platform::startProgramAt(PABXSIM_PROGRAM, {"pabxsim", "isdn", "--pabx", "420", "--rc-home", home,
+                                                              "--control", m_control});
+        ASSERT_TRUE(pid);
+        m_pabxsim = platform::ProcessHandle(*pid);
+        ASSERT_TRUE(WaitFor([&] {
+            const std::string rc = ReadAll(home + "/.capi20rc");
+            return rc.find("REMOTE rcapi 127.0.0.1 ") != std::string::npos && rc.back() == '\n';
+        }));
+        ::setenv("REMOTESVC_TESTLIB_LOG", m_log.c_str(), 1);
+        Machine("Service Library 1", "../libsvctest.so"); // a folder in the value: skipped
+        Machine("Service Library 2", "SvcTest");
+        User("Incoming check numbers", 1);
+        User("Confirm incoming call", 0);
+        platform::registry::write(platform::RegistryRoot::CurrentUser, "Software\\Dravo\\Marvik\\Preferences",
+                                  "Incoming called numbers",
+                                  platform::RegistryValue::binary(std::string("42\0", 3)));
+    }
+    void TearDown() override
+    {
+        Stop(m_remotesvc);
+        Stop(m_pabxsim);
+    }
+
+    static void Machine(const char *name, const char *value)
+    {
+        platform::registry::write(platform::RegistryRoot::LocalMachine, "Software\\Dravo\\Marvik\\Services", name,
+                                  platform::RegistryValue::string(value));
+    }
+    static void User(const char *name, std::uint32_t value)
+    {
+        platform::registry::write(platform::RegistryRoot::CurrentUser, "Software\\Dravo\\Marvik\\Preferences", name,
+                                  platform::RegistryValue::number(value));
+    }
+
+    void StartRemotesvc()
+    {
+        auto pid = platform::startProgramAt(ROAD_DIR "/remotesvc", {"remotesvc"});
+        ASSERT_TRUE(pid);
+        m_remotesvc = platform::ProcessHandle(*pid);
+        ASSERT_TRUE(WaitFor([&] { return Log().find("Open\n") != std::string::npos; }));
+    }
+    std::string Log() { return ReadAll(m_log); }
+    bool LogHas(const std::string &line)
+    {
+        return WaitFor([&] { return Log().find(line + "\n") != std::string::npos; });
+    }
+
+    std::string Control(const std::string &line)
+    {
+        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        m_control.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (::connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(s);
+            return "no socket";
+        }
+        const std::string command = line + "\n";
+        [[maybe_unused]] auto written = ::write(s, command.data(), command.size());
+        std::string answer;
+        char c = 0;
+        while (::read(s, &c, 1) == 1 && c != '\n')
+            answer += c;
+        ::close(s);
+        return answer;
+    }
+
+    platform::ProcessHandle m_pabxsim;
+    platform::ProcessHandle m_remotesvc;
+    std::string m_control;
+    std::string m_log;
+};
+
+TEST_F(RemotesvcOverPabxsim, CallsAreFilteredAndTheOfferedCodeIsHandedOver)
+{
+    ::setenv("REMOTESVC_TESTLIB_OFFER", "0x81", 1);
+    ::setenv("REMOTESVC_TESTLIB_SERVES", "0x81", 1);
+    StartRemotesvc();
+    EXPECT_EQ(Log(), "Open\n"); // the value with a folder was never loaded
+    // A second instance ends at once and silently; the first goes on.
+    auto second = platform::startProgramAt(ROAD_DIR "/remotesvc", {"remotesvc"});
+    ASSERT_TRUE(second);
+    platform::ProcessHandle secondProcess(*second);
+    ASSERT_EQ(secondProcess.wait(10000), platform::ProcessWait::Exited);
+    EXPECT_EQ(secondProcess.exitCode(), 0);
+    EXPECT_EQ(Log(), "Open\n");
+    // A speech call and a call to a number not answered never reach the library.
+    EXPECT_EQ(Control("call cip=1 called=42 calling=123").rfind("ok", 0), 0u);
+    EXPECT_EQ(Control("call called=55 calling=123").rfind("ok", 0), 0u);
+    EXPECT_EQ(Control("call called=42 calling=123").rfind("ok", 0), 0u);
+    ASSERT_TRUE(LogHas("AcceptCall nopipe 0x81"));
+    EXPECT_EQ(Log(), "Open\n"
+                     "CheckCallAcceptanceEx list 42 123 0x0\n"
+                     "CheckCallAcceptanceEx none 42 123 0x81\n"
+                     "AcceptCall nopipe 0x81\n");
+    Stop(m_remotesvc);
+    EXPECT_TRUE(LogHas("Close"));
+    ::unsetenv("REMOTESVC_TESTLIB_OFFER");
+    ::unsetenv("REMOTESVC_TESTLIB_SERVES");
+}
+
+TEST_F(RemotesvcOverPabxsim, TheCallersServiceIsIdentifiedThroughThePabxsAnswer)
+{
+    ::setenv("REMOTESVC_TESTLIB_SERVES", "0x81", 1);
+    StartRemotesvc();
+    EXPECT_EQ(Control("call called=42 calling=123 subaddress=KF").rfind("ok", 0), 0u);
+    ASSERT_TRUE(LogHas("AcceptCall pipe 0x81"));
+    EXPECT_NE(Log().find("CheckCallAcceptance none - - 0x81\n"), std::string::npos);
+    Stop(m_remotesvc);
+    EXPECT_TRUE(LogHas("Close"));
+    ::unsetenv("REMOTESVC_TESTLIB_SERVES");
+}
+
+} // namespace
