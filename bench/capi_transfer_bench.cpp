@@ -71,6 +71,7 @@ public:
     bool getManufacturer(unsigned c, std::string *out) override { return m_real->getManufacturer(c, out); }
     bool getSerialNumber(unsigned c, std::string *out) override { return m_real->getSerialNumber(c, out); }
     bool getVersion(unsigned c, platform::capi::Version *out) override { return m_real->getVersion(c, out); }
+    unsigned getProfile(unsigned c, std::uint8_t (&profile)[64]) override { return m_real->getProfile(c, profile); }
 
 private:
     std::unique_ptr<platform::capi::Api> m_real;
