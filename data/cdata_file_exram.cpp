@@ -71,6 +71,8 @@ int CData_FileExRam::Open(int read)
     }
     m_error = Error::None;
     m_section.clear();
+    m_lookedUp.clear();
+    m_lookedUpFound = false;
     m_sectionFound = false;
     m_anySectionAsked = m_anySectionFound = false;
     m_cursor = m_sectionStart = 0;
@@ -165,7 +167,7 @@ bool CData_FileExRam::SelectSection(std::string_view section)
         return m_sectionFound;
     m_section.assign(section);
     std::uint32_t first = 0;
-    m_sectionFound = m_sections->Lookup(section, &first) != nullptr;
+    m_sectionFound = FindSection(section, &first);
     m_anySectionAsked = true;
     if (m_sectionFound) {
         m_anySectionFound = true;
@@ -229,9 +231,18 @@ int CData_FileExRam::GetString(std::string_view section, std::string_view key, s
 int CData_FileExRam::GetString(std::string_view section, std::string_view key, std::string_view def,
                                std::string *out, std::size_t maxChars)
 {
+    std::string_view value;
+    const int found = GetString(section, key, def, &value, maxChars);
+    out->assign(value);
+    return found;
+}
+
+int CData_FileExRam::GetString(std::string_view section, std::string_view key, std::string_view def,
+                               std::string_view *out, std::size_t maxChars)
+{
     std::string_view value = def;
     const int found = FindValue(section, key, &value);
-    out->assign(value.substr(0, maxChars));
+    *out = value.substr(0, maxChars);
     return found;
 }
 
@@ -247,10 +258,20 @@ int CData_FileExRam::GetProfileString(std::string_view section, std::string_view
     return static_cast<int>(n);
 }
 
+bool CData_FileExRam::FindSection(std::string_view section, std::uint32_t *first)
+{
+    if (section != m_lookedUp || m_lookedUp.empty()) {
+        m_lookedUp.assign(section);
+        m_lookedUpFound = m_sections->Lookup(section, &m_lookedUpFirst) != nullptr;
+    }
+    *first = m_lookedUpFirst;
+    return m_lookedUpFound;
+}
+
 bool CData_FileExRam::HasSection(std::string_view section)
 {
     std::uint32_t first = 0;
-    const bool found = m_mode == Mode::Reading && m_sections->Lookup(section, &first) != nullptr;
+    const bool found = m_mode == Mode::Reading && FindSection(section, &first);
     m_anySectionAsked = m_anySectionAsked || m_mode == Mode::Reading;
     m_anySectionFound = m_anySectionFound || found;
     return found;

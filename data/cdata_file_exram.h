@@ -79,6 +79,10 @@ public:
     // The same into a string of at most maxChars bytes.
     int GetString(std::string_view section, std::string_view key, std::string_view def, std::string *out,
                   std::size_t maxChars);
+    // The same as a view of at most maxChars bytes into the text read (or into `def`),
+    // valid until Close; no copy.
+    int GetString(std::string_view section, std::string_view key, std::string_view def, std::string_view *out,
+                  std::size_t maxChars);
 
     // Reads a value of an INI file that the program did not write (the description
     // file) by the system's profile rules (platform/profile.h), on this object's file
@@ -100,6 +104,9 @@ private:
     void Index();
     // Sets the current section for reading; false when it is missing.
     bool SelectSection(std::string_view section);
+    // Looks the section up in the index; a record asks HasSection and then reads from
+    // the same section, so the last answer is kept and serves both.
+    bool FindSection(std::string_view section, std::uint32_t *first);
     // Looks for the key from line `from` to the next section header; its line or -1.
     long FindKey(std::size_t from, std::string_view key) const;
     int FindValue(std::string_view section, std::string_view key, std::string_view *value);
@@ -111,6 +118,9 @@ private:
     bool m_anySectionAsked = false;
     bool m_anySectionFound = false;
     std::string m_section;
+    std::string m_lookedUp; // the section FindSection answered last...
+    bool m_lookedUpFound = false;
+    std::uint32_t m_lookedUpFirst = 0; // ...and its first line
     std::vector<char> m_image;
     std::unique_ptr<CLst_StrPtr> m_lines;
     std::unique_ptr<CMap_StrPtr> m_sections;

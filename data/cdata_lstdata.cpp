@@ -143,7 +143,7 @@ int CData_LstData::CompareColumns(const CData &a, const CData &b, int column1, i
     return 0;
 }
 
-std::vector<CData *> CData_LstData::NewSortedArray(int column1, int column2) const
+std::vector<std::size_t> CData_LstData::SortedPositions(int column1, int column2) const
 {
     // Each element's two texts are taken once, not at every comparison, and the sort moves
     // only their positions.
@@ -159,11 +159,30 @@ std::vector<CData *> CData_LstData::NewSortedArray(int column1, int column2) con
         const int c = CompareColumnTexts(texts[a].first, texts[b].first);
         return (c != 0 ? c : CompareColumnTexts(texts[a].second, texts[b].second)) < 0;
     });
+    return order;
+}
+
+std::vector<CData *> CData_LstData::NewSortedArray(int column1, int column2) const
+{
+    const std::vector<std::size_t> order = SortedPositions(column1, column2);
     std::vector<CData *> out;
     out.reserve(order.size());
     for (const std::size_t i : order)
         out.push_back(m_elements[i].get());
     return out;
+}
+
+void CData_LstData::SortRenumbered(int column1, int column2, Renumber renumber)
+{
+    // The elements move as they are, so a sort after a load builds no second list.
+    const std::vector<std::size_t> order = SortedPositions(column1, column2);
+    std::vector<std::unique_ptr<CData>> old = std::move(m_elements);
+    m_elements.clear();
+    m_elements.reserve(old.size());
+    m_cursor = 0;
+    for (const std::size_t i : order)
+        if (renumber(*old[i], static_cast<unsigned>(m_elements.size())))
+            m_elements.push_back(std::move(old[i]));
 }
 
 bool CData_LstData::operator==(const CData &other) const

@@ -4,6 +4,7 @@
 // its elements. One cursor serves one walk at a time (GetFirst/GetNext); Get moves it
 // too, so a look-up inside a walk restarts the walk.
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,12 @@ public:
     std::vector<CData *> NewSortedArray(int column1, int column2) const;
     // Orders two elements as NewSortedArray does: -1, 0 or 1.
     static int CompareColumns(const CData &a, const CData &b, int column1, int column2);
+    // Puts the elements into the order of NewSortedArray and gives each its new position
+    // through `renumber(element, i)`, which must give ids rising with i; an element for
+    // which it answers false is dropped and takes no position. The cursor goes back to
+    // the start.
+    using Renumber = bool (*)(CData &element, unsigned position);
+    void SortRenumbered(int column1, int column2, Renumber renumber);
 
     const char *GetClassName() const override;
     // Equal ids, equal counts and element i equal to element i for every i.
@@ -55,6 +62,8 @@ public:
     int Transform(int kind) override;
 
 private:
+    // The positions of the elements in the order of NewSortedArray.
+    std::vector<std::size_t> SortedPositions(int column1, int column2) const;
     // First position whose id is not below `id`, or count-1 when all are below.
     unsigned LowerBound(std::uint32_t id) const;
 

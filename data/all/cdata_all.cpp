@@ -249,21 +249,17 @@ CData *CData_All::GetData(std::uint32_t id)
 
 namespace {
 
-// A list of `capacity` whose entry i is made from the i-th element in the order of
-// the two columns.
-template <class Entry, class Fill>
-std::unique_ptr<CData_LstData> SortedList(CData_LstData &list, unsigned capacity, int column1, int column2, Fill fill)
+// Entry i of the list becomes the i-th element in the order of the two columns; an
+// element of another class is dropped.
+template <class Entry>
+void SortList(CData_LstData &list, int column1, int column2)
 {
-    auto sorted = std::make_unique<CData_LstData>(capacity);
-    sorted->SetId(list.GetId());
-    int i = 0;
-    for (CData *d : list.NewSortedArray(column1, column2))
-        if (auto *from = dynamic_cast<Entry *>(d)) {
-            auto entry = std::make_unique<Entry>(i++);
-            fill(*entry, *from);
-            sorted->Add(std::move(entry));
-        }
-    return sorted;
+    list.SortRenumbered(column1, column2, [](CData &element, unsigned position) {
+        auto *entry = dynamic_cast<Entry *>(&element);
+        if (entry)
+            entry->Renumber(static_cast<int>(position));
+        return entry != nullptr;
+    });
 }
 
 } // namespace
@@ -271,20 +267,14 @@ std::unique_ptr<CData_LstData> SortedList(CData_LstData &list, unsigned capacity
 int CData_All::Sort_DialInd()
 {
     Trace("Sort_DialInd()");
-    m_pLstDialInd = SortedList<CData_DialInd>(*m_pLstDialInd, kDialInd, 2, 1, [](CData_DialInd &to, CData_DialInd &from) {
-        to.sMsnExt = from.sMsnExt;
-        to.sNotice = from.sNotice;
-    });
+    SortList<CData_DialInd>(*m_pLstDialInd, 2, 1);
     return 1;
 }
 
 int CData_All::Sort_DialName()
 {
     Trace("Sort_DialName()");
-    m_pLstDialName = SortedList<CData_DialName>(*m_pLstDialName, kDialName, 1, 2, [](CData_DialName &to, CData_DialName &from) {
-        to.sMsnExt = from.sMsnExt;
-        to.sName = from.sName;
-    });
+    SortList<CData_DialName>(*m_pLstDialName, 1, 2);
     return 1;
 }
 

@@ -50,6 +50,11 @@ bool ReadRequired(FileFields &f, const std::string &required, std::string &field
 
 CData_DialName::CData_DialName(int index)
 {
+    Renumber(index);
+}
+
+void CData_DialName::Renumber(int index)
+{
     SetId(ObjectId::MakeEntry(ObjType::DialName, index & 0xFFFF));
     SetName("DialName");
 }

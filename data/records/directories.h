@@ -27,6 +27,8 @@ public:
     std::string GetColumnText(int column) const override;
 
     int Index() const { return ObjectId::Entry(GetId()) & 0xFFFF; }
+    // Gives the entry another place in the list (its id and name follow).
+    void Renumber(int index);
 
     std::string sName;
     std::string sMsnExt;

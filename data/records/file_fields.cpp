@@ -19,10 +19,10 @@ FileFields::FileFields(CData_FileExRam &file, int direction, std::string section
 
 std::optional<std::string> FileFields::Probe(const std::string &key)
 {
-    std::string text;
+    std::string_view text;
     if (!m_reading || !m_file.GetString(m_section, key, "", &text, kMaxValue))
         return std::nullopt;
-    return text;
+    return std::string(text);
 }
 
 void FileFields::Put(const std::string &key, const std::string &text)
@@ -32,10 +32,11 @@ void FileFields::Put(const std::string &key, const std::string &text)
 }
 
 namespace {
-std::string ReadText(CData_FileExRam &file, const std::string &section, const std::string &key,
-                     std::string_view missing = {})
+// A view into the file's text: the conversions copy what they keep.
+std::string_view ReadText(CData_FileExRam &file, const std::string &section, const std::string &key,
+                          std::string_view missing = {})
 {
-    std::string text;
+    std::string_view text;
     file.GetString(section, key, missing, &text, kMaxValue);
     return text;
 }

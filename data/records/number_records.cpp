@@ -101,6 +101,11 @@ CData_LcrExcept::CData_LcrExcept(int index) : Record(ObjType::LcrExcept, index, 
 
 CData_DialInd::CData_DialInd(int index)
 {
+    Renumber(index);
+}
+
+void CData_DialInd::Renumber(int index)
+{
     SetId(ObjectId::MakeEntry(ObjType::DialInd, index & 0xFF));
     SetName("DialInd");
 }

@@ -95,6 +95,8 @@ public:
     std::string GetColumnText(int column) const override;
 
     int Index() const { return ObjectId::IndexC(GetId()); }
+    // Gives the entry another place in the list (its id and name follow).
+    void Renumber(int index);
 
     std::string sMsnExt;
     std::string sNotice; // shown only on the PC; the block does not carry it
