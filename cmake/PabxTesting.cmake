@@ -1,12 +1,17 @@
 include(GoogleTest)
 
+# The main of every test program: each case in fresh folders, also when a program runs whole.
+add_library(pabx_test_main STATIC ${PROJECT_SOURCE_DIR}/testing/case_world_main.cpp)
+target_link_libraries(pabx_test_main PUBLIC GTest::gmock GTest::gtest)
+
 # pabx_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # A GoogleTest program whose every case runs through scripts/hermetic-run, so each
-# case gets its own HOME, XDG, machine and runtime folders and the offscreen Qt.
+# case gets its own HOME, XDG, machine and runtime folders and the offscreen Qt; the
+# test main gives each case fresh ones again, so the program also passes when run whole.
 function(pabx_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} pabx_test_main GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/hermetic-run)

@@ -1,5 +1,6 @@
 #include "data/cdata.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "data/cdata_file_exram.h"
@@ -55,11 +56,14 @@ int CData::Transform(int)
 
 void CData::SetName(std::string_view typeName)
 {
-    char id[9];
-    std::snprintf(id, sizeof id, "%08X", m_uiId);
-    m_sName.assign(typeName);
-    m_sName += '_';
-    m_sName += id;
+    // "%08X" by hand: every record of a load is named, a thousand phonebook entries twice.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    m_sName.resize(typeName.size() + 9);
+    std::copy(typeName.begin(), typeName.end(), m_sName.begin());
+    char *id = m_sName.data() + typeName.size();
+    *id++ = '_';
+    for (int shift = 28; shift >= 0; shift -= 4)
+        *id++ = kHex[(m_uiId >> shift) & 0xF];
 }
 
 std::string CData::GetSection(int version, int legacyType) const

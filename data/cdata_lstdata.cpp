@@ -1,6 +1,7 @@
 #include "data/cdata_lstdata.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "data/cdata_types.h"
 
@@ -117,33 +118,51 @@ int CData_LstData::SetSize(unsigned n)
     return 1;
 }
 
+namespace {
+
+// One column's order: by the character set, an empty text last.
+int CompareColumnTexts(std::string_view ta, std::string_view tb)
+{
+    const int c = CData_Types::CharSetCompare(ta, tb);
+    if (c != 0) {
+        if (ta.empty())
+            return 1;
+        if (tb.empty())
+            return -1;
+    }
+    return c;
+}
+
+} // namespace
+
 int CData_LstData::CompareColumns(const CData &a, const CData &b, int column1, int column2)
 {
-    for (int column : {column1, column2}) {
-        const std::string ta = a.GetColumnText(column);
-        const std::string tb = b.GetColumnText(column);
-        const int c = CData_Types::CharSetCompare(ta, tb);
-        if (c != 0) {
-            if (ta.empty())
-                return 1;
-            if (tb.empty())
-                return -1;
+    for (int column : {column1, column2})
+        if (const int c = CompareColumnTexts(a.GetColumnText(column), b.GetColumnText(column)); c != 0)
             return c;
-        }
-    }
     return 0;
 }
 
 std::vector<CData *> CData_LstData::NewSortedArray(int column1, int column2) const
 {
-    std::vector<CData *> out;
-    out.reserve(m_elements.size());
+    // Each element's two texts are taken once, not at every comparison, and the sort moves
+    // only their positions.
+    std::vector<std::pair<std::string, std::string>> texts;
+    texts.reserve(m_elements.size());
     for (const auto &e : m_elements)
-        out.push_back(e.get());
+        texts.emplace_back(e->GetColumnText(column1), e->GetColumnText(column2));
+    std::vector<std::size_t> order(m_elements.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     // Stable, so elements equal in both columns keep their id order.
-    std::stable_sort(out.begin(), out.end(), [=](const CData *a, const CData *b) {
-        return CompareColumns(*a, *b, column1, column2) < 0;
+    std::stable_sort(order.begin(), order.end(), [&texts](std::size_t a, std::size_t b) {
+        const int c = CompareColumnTexts(texts[a].first, texts[b].first);
+        return (c != 0 ? c : CompareColumnTexts(texts[a].second, texts[b].second)) < 0;
     });
+    std::vector<CData *> out;
+    out.reserve(order.size());
+    for (const std::size_t i : order)
+        out.push_back(m_elements[i].get());
     return out;
 }
 

@@ -55,10 +55,24 @@ const char *CLst_StrPtr::Get(std::size_t index) const
     return index < m_items.size() ? m_items[index] : nullptr;
 }
 
+std::size_t CMap_StrPtr::FoldedHash::operator()(std::string_view key) const
+{
+    std::size_t hash = 14695981039346656037ull; // FNV-1a
+    for (const char c : key)
+        hash = (hash ^ Fold(c)) * 1099511628211ull;
+    return hash;
+}
+
+bool CMap_StrPtr::FoldedEqual::operator()(std::string_view a, std::string_view b) const
+{
+    return CompareNoCase(a, b) == 0;
+}
+
 CMap_StrPtr::CMap_StrPtr(std::size_t capacity, std::size_t growth) : m_growth(growth)
 {
     data::Trace("CMap_StrPtr", "Constructor()");
     m_pairs.reserve(capacity);
+    m_index.reserve(capacity);
 }
 
 CMap_StrPtr::~CMap_StrPtr()
@@ -70,21 +84,17 @@ void CMap_StrPtr::Add(const char *key, std::uint32_t value)
 {
     GrowForOneMore(m_pairs, m_growth);
     m_pairs.push_back({key, value});
-    m_sorted = false;
 }
 
 const char *CMap_StrPtr::Lookup(std::string_view key, std::uint32_t *value)
 {
-    auto less = [](const Pair &a, const Pair &b) { return CompareNoCase(a.key, b.key) < 0; };
-    if (!m_sorted) {
-        std::stable_sort(m_pairs.begin(), m_pairs.end(), less); // equal keys keep their order
-        m_sorted = true;
-    }
-    auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), key,
-                               [](const Pair &p, std::string_view k) { return CompareNoCase(p.key, k) < 0; });
-    if (it == m_pairs.end() || CompareNoCase(it->key, key) != 0)
+    for (; m_indexed < m_pairs.size(); ++m_indexed)
+        m_index.emplace(m_pairs[m_indexed].key, m_indexed); // an equal key added before stays
+    const auto it = m_index.find(key);
+    if (it == m_index.end())
         return nullptr;
+    const Pair &pair = m_pairs[it->second];
     if (value)
-        *value = it->value;
-    return it->key;
+        *value = pair.value;
+    return pair.key;
 }

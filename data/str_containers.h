@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // An array of text pointers in the order added.
@@ -26,9 +27,11 @@ private:
     std::vector<const char *> m_items;
 };
 
-// Pairs (key text, 32-bit value), looked up by key without regard to ASCII case. The
-// pairs are sorted once, on the first look-up after an addition. Among equal keys the
-// one added first is found.
+// Pairs (key text, 32-bit value), looked up by key without regard to ASCII case. A hash
+// of the keys folded to lower case finds a key in one step, since a document's sections
+// share long prefixes ("EndPointInt_0F00..."); it is built on the first look-up after an
+// addition, as the key texts may still be ended after they were added. Among equal keys
+// the one added first is found.
 class CMap_StrPtr {
 public:
     CMap_StrPtr(std::size_t capacity, std::size_t growth);
@@ -47,8 +50,16 @@ private:
         std::uint32_t value;
     };
     std::size_t m_growth;
-    bool m_sorted = true;
     std::vector<Pair> m_pairs;
+    // Hashes and compares with ASCII letters folded, over the key texts themselves.
+    struct FoldedHash {
+        std::size_t operator()(std::string_view key) const;
+    };
+    struct FoldedEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    std::unordered_map<std::string_view, std::size_t, FoldedHash, FoldedEqual> m_index; // key -> its first pair
+    std::size_t m_indexed = 0; // pairs in the index
 };
 
 // Compares two texts byte by byte with ASCII letters folded to lower case: <0, 0, >0.

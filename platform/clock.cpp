@@ -60,8 +60,10 @@ std::int64_t SystemClock::epochMs() const
 
 SystemClock &SystemClock::instance()
 {
-    static SystemClock clock;
-    return clock;
+    // Outlives every user: traces written while the process ends (a library's unload among
+    // them) still read the time after the static objects are destroyed.
+    static SystemClock *const clock = new SystemClock;
+    return *clock;
 }
 
 ManualClock::ManualClock(std::int64_t startEpochMs) : m_epoch(startEpochMs) {}

@@ -40,6 +40,7 @@ class SystemClock final : public Clock {
 public:
     std::int64_t monotonicMs() const override;
     std::int64_t epochMs() const override;
+    // The one system clock; never destroyed.
     static SystemClock &instance();
 };
 

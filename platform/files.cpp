@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <utility>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +27,18 @@ WriteFunction &writeFunction()
 {
     static WriteFunction function = systemWrite;
     return function;
+}
+
+SaveStepFunction &saveStepFunction()
+{
+    static SaveStepFunction function;
+    return function;
+}
+
+void saveStep(SaveStep step)
+{
+    if (saveStepFunction())
+        saveStepFunction()(step);
 }
 
 void setError(std::string *error, const std::string &what, const fs::path &path, int err)
@@ -77,6 +91,100 @@ bool writeAll(int fd, std::string_view bytes, int &err)
     return true;
 }
 
+// Temporary files are named ".<file>.<writer's pid>.<six random characters>", so that the
+// next save of the file can tell the leftovers of writers that were killed.
+std::string temporaryPrefix(const fs::path &target)
+{
+    return "." + target.filename().string() + ".";
+}
+
+std::string randomSuffix()
+{
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
+    std::string suffix(6, ' ');
+    for (char &c : suffix)
+        c = kChars[pick(generator)];
+    return suffix;
+}
+
+// The writer's pid in a temporary file's name, or 0 when the name is not one of ours.
+pid_t writerOf(const std::string &name, const std::string &prefix)
+{
+    if (name.rfind(prefix, 0) != 0)
+        return 0;
+    const std::string rest = name.substr(prefix.size());
+    const auto dot = rest.find('.');
+    if (dot == std::string::npos || dot == 0 || dot > 10 || rest.size() != dot + 7)
+        return 0;
+    pid_t pid = 0;
+    for (std::size_t i = 0; i < dot; ++i) {
+        if (rest[i] < '0' || rest[i] > '9')
+            return 0;
+        pid = pid * 10 + (rest[i] - '0');
+    }
+    return pid;
+}
+
+void removeLeftoversOfDeadWriters(const fs::path &folder, const fs::path &target)
+{
+    const std::string prefix = temporaryPrefix(target);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const pid_t writer = writerOf(it->path().filename().string(), prefix);
+        if (writer <= 0 || writer == ::getpid())
+            continue;
+        if (::kill(writer, 0) == 0 || errno != ESRCH)
+            continue; // still writing (or not ours to judge)
+        ::unlink(it->path().c_str());
+    }
+}
+
+struct TemporaryFile {
+    int fd = -1;
+    std::string name; // empty while the file has no name
+};
+
+// An unnamed file in the folder where the file system has them, so that a writer killed
+// before the end leaves nothing; else a named one.
+TemporaryFile createTemporary(const fs::path &folder, const fs::path &target)
+{
+    TemporaryFile temp;
+    temp.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (temp.fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return temp;
+    const std::string base = (folder / (temporaryPrefix(target) + std::to_string(::getpid()) + ".")).string();
+    for (int attempt = 0; attempt < 100 && temp.fd < 0; ++attempt) {
+        temp.name = base + randomSuffix();
+        temp.fd = ::open(temp.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (temp.fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (temp.fd < 0)
+        temp.name.clear();
+    return temp;
+}
+
+// Links an unnamed temporary file in under a temporary name, just before the rename.
+bool nameTemporary(TemporaryFile &temp, const fs::path &folder, const fs::path &target)
+{
+    if (!temp.name.empty())
+        return true;
+    const std::string base = (folder / (temporaryPrefix(target) + std::to_string(::getpid()) + ".")).string();
+    const std::string self = "/proc/self/fd/" + std::to_string(temp.fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = base + randomSuffix();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temp.name = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 } // namespace
 
 bool saveFileAtomically(const fs::path &path, std::string_view bytes, std::string *error,
@@ -96,26 +204,36 @@ bool saveFileAtomically(const fs::path &path, std::string_view bytes, std::strin
     }
 
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    removeLeftoversOfDeadWriters(folder, target);
+    TemporaryFile temp = createTemporary(folder, target);
+    if (temp.fd < 0) {
         setError(error, "cannot create a temporary file for", target, errno);
         return false;
     }
+    saveStep(SaveStep::Created);
     int err = 0;
-    bool ok = ::fchmod(fd, mode) == 0 || (err = errno, false);
-    ok = ok && writeAll(fd, bytes, err);
-    ok = ok && (::fsync(fd) == 0 || (err = errno, false));
-    if (::close(fd) != 0 && ok) {
+    bool ok = ::fchmod(temp.fd, mode) == 0 || (err = errno, false);
+    ok = ok && writeAll(temp.fd, bytes, err);
+    if (ok)
+        saveStep(SaveStep::Written);
+    ok = ok && (::fsync(temp.fd) == 0 || (err = errno, false));
+    if (ok)
+        saveStep(SaveStep::Flushed);
+    ok = ok && (nameTemporary(temp, folder, target) || (err = errno, false));
+    if (ok)
+        saveStep(SaveStep::Named);
+    if (::close(temp.fd) != 0 && ok) {
         ok = false;
         err = errno;
     }
-    ok = ok && (::rename(temp.c_str(), target.c_str()) == 0 || (err = errno, false));
+    ok = ok && (::rename(temp.name.c_str(), target.c_str()) == 0 || (err = errno, false));
     if (!ok) {
-        ::unlink(temp.c_str());
+        if (!temp.name.empty())
+            ::unlink(temp.name.c_str());
         setError(error, "cannot save", target, err);
         return false;
     }
+    saveStep(SaveStep::Replaced);
     // The rename itself reaches the disk with the folder.
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
@@ -190,6 +308,16 @@ ScopedWriteFunction::ScopedWriteFunction(WriteFunction function)
 ScopedWriteFunction::~ScopedWriteFunction()
 {
     writeFunction() = std::move(m_previous);
+}
+
+ScopedSaveStepFunction::ScopedSaveStepFunction(SaveStepFunction function)
+    : m_previous(std::exchange(saveStepFunction(), std::move(function)))
+{
+}
+
+ScopedSaveStepFunction::~ScopedSaveStepFunction()
+{
+    saveStepFunction() = std::move(m_previous);
 }
 
 } // namespace platform

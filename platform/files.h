@@ -4,6 +4,9 @@
 // A document or settings file is never written in place: saveFileAtomically writes
 // a temporary file in the same folder, checks every write, flushes it to the disk
 // and renames it over the old file, so a failed save leaves the old file whole.
+// The temporary file has no name until just before the rename (where the file
+// system allows), and each save removes what writers of that file that were killed
+// in the middle left behind, so killed saves do not fill the folder.
 // The old file's permission bits are kept, and a document reached through a
 // symbolic link is saved to the link's target (the link stays a link).
 
@@ -65,6 +68,28 @@ public:
 
 private:
     WriteFunction m_previous;
+};
+
+// The steps of a save, told as each is done (tests stop a writer between them).
+enum class SaveStep {
+    Created, // the temporary file exists
+    Written, // it holds every byte
+    Flushed, // and they are on the disk
+    Named,   // it has its temporary name
+    Replaced // it has taken the file's name
+};
+using SaveStepFunction = std::function<void(SaveStep)>;
+
+// Puts a step function in for as long as it lives (tests only; not thread-safe).
+class ScopedSaveStepFunction {
+public:
+    explicit ScopedSaveStepFunction(SaveStepFunction function);
+    ~ScopedSaveStepFunction();
+    ScopedSaveStepFunction(const ScopedSaveStepFunction &) = delete;
+    ScopedSaveStepFunction &operator=(const ScopedSaveStepFunction &) = delete;
+
+private:
+    SaveStepFunction m_previous;
 };
 
 } // namespace platform

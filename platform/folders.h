@@ -29,6 +29,9 @@ std::filesystem::path stateFolder();
 std::filesystem::path runtimeFolder();
 std::filesystem::path machineFolder();
 std::filesystem::path programFolder();
+// The folder of the program or shared library whose code or data holds `address`;
+// empty when it cannot be told.
+std::filesystem::path folderOfCode(const void *address);
 
 // Creates the folder and its parents; true when it exists afterwards. New folders
 // get the given mode (less the umask); an existing one is left as it is.

@@ -84,31 +84,33 @@ IniDocument IniDocument::parse(std::string_view text)
     IniDocument doc;
     bool anyCrlf = false;
     bool anyLf = false;
+    bool anyCr = false;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t lf = text.find('\n', pos);
-        std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
-        if (lf != std::string_view::npos) {
+        const std::size_t end = text.find_first_of("\r\n", pos);
+        doc.m_lines.emplace_back(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+        if (end == std::string_view::npos)
+            break;
+        pos = end + 1;
+        if (text[end] == '\n') {
             anyLf = true;
-            if (!line.empty() && line.back() == '\r') {
-                line.remove_suffix(1);
-                anyCrlf = true;
-            }
+        } else if (pos < text.size() && text[pos] == '\n') {
+            anyCrlf = true;
+            ++pos;
+        } else {
+            anyCr = true;
         }
-        doc.m_lines.emplace_back(line);
-        pos = lf == std::string_view::npos ? text.size() : lf + 1;
     }
-    doc.m_crlf = anyCrlf || !anyLf;
+    doc.m_lineEnd = anyCrlf || (!anyLf && !anyCr) ? "\r\n" : anyLf ? "\n" : "\r";
     return doc;
 }
 
 std::string IniDocument::text() const
 {
-    const char *eol = m_crlf ? "\r\n" : "\n";
     std::string out;
     for (const std::string &line : m_lines) {
         out += line;
-        out += eol;
+        out += m_lineEnd;
     }
     return out;
 }

@@ -3,8 +3,7 @@
 // functions, keeping every line it does not change (comments, order, blanks).
 //
 // Reading rules:
-//  - Lines end in LF or CR LF (a CR before the LF is dropped); a final line
-//    without an end counts too.
+//  - Lines end in LF, CR LF or a bare CR; a final line without an end counts too.
 //  - A line whose first non-blank byte is '[' starts a section; the name runs to
 //    the next ']' (or the end of the line) with blanks around it trimmed.
 //  - A line whose first non-blank byte is ';' is a comment.
@@ -20,7 +19,9 @@
 //  - Setting a key replaces the first match's line with "key=value" (the key keeps
 //    its spelling in the file), or adds the line after the last key of the first
 //    section of that name, or adds the section at the end (after an empty line).
-//  - New lines end as the text's lines do: CR LF, unless every line ended in LF.
+//  - The text keeps its line ends: CR LF when any line ended so (or none had an
+//    end), else LF when any line ended in LF, else CR; the text is written with
+//    that one line end throughout.
 //  - Names with a line break, a section name with ']', a key with '=' or a leading
 //    '[' or ';', an empty key or a value with a line break are refused: they could
 //    not be read back.
@@ -58,7 +59,7 @@ private:
     std::optional<std::size_t> findKey(const Range &range, std::string_view key) const;
 
     std::vector<std::string> m_lines;
-    bool m_crlf = true;
+    const char *m_lineEnd = "\r\n";
 };
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // Loading the suite's shared libraries by absolute path from the program folder.
-// The names the Parts use map by role to one Linux name each:
+// The names the programs and their settings use map by role to one Linux name each:
 //   "LINKDRV.DLL" (any case)                          -> liblinkdrv.so
 //   "LINKCFG.DLL"                                     -> liblinkcfg.so
 //   "Pabxsvc.DLL", "SvcZelko.Dll", "SvcKastrel.Dll"   -> libsvcclient.so (the client

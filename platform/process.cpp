@@ -57,13 +57,19 @@ std::string programFileName(std::string_view name)
 std::optional<pid_t> startProgram(std::string_view name, const std::vector<std::string> &arguments,
                                   std::string *error)
 {
+    return startProgramIn(programFolder(), name, arguments, error);
+}
+
+std::optional<pid_t> startProgramIn(const std::filesystem::path &folder, std::string_view name,
+                                    const std::vector<std::string> &arguments, std::string *error)
+{
     const std::string file = programFileName(name);
     if (file.empty()) {
         if (error)
             *error = std::string(name) + ": not a program name";
         return std::nullopt;
     }
-    const std::string path = (programFolder() / file).string();
+    const std::string path = (folder / file).string();
     if (::access(path.c_str(), X_OK) != 0) {
         if (error)
             *error = path + ": " + std::strerror(errno);

@@ -6,8 +6,8 @@
 //   if (ctl.wait(3000) == platform::ProcessWait::TimedOut) ...
 //   loop.watchFd(ctl.fd(), EPOLLIN, ...);                            // readable once it ended
 //
-// Programs are started only from the program folder (folders.h), by their file
-// name without folder; the names the settings use ("LINKCTL.EXE", "linkctl.exe")
+// Programs are started from the program folder (folders.h), or from another install
+// folder the caller names, by their file name without folder; the names the settings use ("LINKCTL.EXE", "linkctl.exe")
 // map to the one Linux name ("linkctl"). No shell is involved.
 
 #include <filesystem>
@@ -25,6 +25,9 @@ std::string programFileName(std::string_view name);
 // The new process's pid, or nullopt (with a reason in *error).
 std::optional<pid_t> startProgram(std::string_view name, const std::vector<std::string> &arguments,
                                   std::string *error = nullptr);
+// The same from another install folder of the suite (a library's own, say).
+std::optional<pid_t> startProgramIn(const std::filesystem::path &folder, std::string_view name,
+                                    const std::vector<std::string> &arguments, std::string *error = nullptr);
 
 // Starts the program at an absolute path with exactly this argv (argv[0] first;
 // empty: the path): no shell, no search of PATH, and no descriptor but 0, 1 and 2

@@ -142,8 +142,11 @@ std::uint64_t processStartTime(pid_t pid)
         return 0;
     std::istringstream fields(stat.substr(close + 2));
     std::string field;
-    // Field 22 is the start time; after the name, field 3 comes first.
-    for (int i = 3; i <= 22; ++i)
+    // Field 3 is the state: a process that has ended but is not yet reaped (Z, X) is dead.
+    if (!(fields >> field) || field == "Z" || field == "X")
+        return 0;
+    // Field 22 is the start time.
+    for (int i = 4; i <= 22; ++i)
         if (!(fields >> field))
             return 0;
     try {

@@ -31,7 +31,8 @@ void withdrawTarget(Handle handle);
 std::optional<TargetEntry> lookupTarget(Handle handle);
 std::vector<TargetEntry> listTargets();
 
-// The kernel's start time of a process (ticks since boot), 0 when it is not there.
+// The kernel's start time of a live process (ticks since boot), 0 when it is not there or has
+// ended but is not yet reaped.
 std::uint64_t processStartTime(pid_t pid);
 std::uint64_t ownStartTime();
 

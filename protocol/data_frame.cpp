@@ -13,6 +13,14 @@ std::optional<std::span<const std::uint8_t>> ReplyPayload(std::span<const std::u
     return reply.subspan(kHeaderSize, length);
 }
 
+bool LengthRunsPastEnd(std::span<const std::uint8_t> frame)
+{
+    if (frame.size() < kHeaderSize)
+        return false;
+    const std::size_t length = (std::size_t{frame[1]} << 8) | frame[2];
+    return length + kHeaderSize > frame.size();
+}
+
 void PutHeader(std::span<std::uint8_t> frame, std::uint8_t command, std::size_t length)
 {
     frame[0] = command;

@@ -19,6 +19,10 @@ inline constexpr std::size_t kHeaderSize = 3;
 std::optional<std::span<const std::uint8_t>> ReplyPayload(std::span<const std::uint8_t> reply,
                                                           std::uint8_t sentCommand);
 
+// Whether a frame's length field announces more bytes than came: such a frame was cut on the
+// way and is a transfer error, not an answer that a record may refuse.
+bool LengthRunsPastEnd(std::span<const std::uint8_t> frame);
+
 // Writes the header in front of a payload of `length` bytes.
 void PutHeader(std::span<std::uint8_t> frame, std::uint8_t command, std::size_t length);
 

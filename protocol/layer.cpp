@@ -1,5 +1,6 @@
 #include "protocol/layer.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -93,6 +94,14 @@ int CLayerPP::Close(std::int32_t)
         return 1;
     TraceBase(" Close() down Layer close fails!");
     return 0;
+}
+
+std::span<const std::uint8_t> CLayerPP::PullFromBelow()
+{
+    std::fill(m_rx.begin(), m_rx.end(), 0);
+    const int n = m_lower ? m_lower->Read(m_rx.data(), m_bufferSize, kUnused) : 0;
+    m_rxLength = n > 0 ? static_cast<std::uint32_t>(n) : 0;
+    return {m_rx.data(), m_rxLength};
 }
 
 int CLayerPP::Read(std::uint8_t *buffer, std::uint32_t size, std::int32_t)

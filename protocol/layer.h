@@ -20,6 +20,7 @@
 #include "protocol/layer_registry.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     // 0xE00 connected, 0xF00 open and not connected, 0x300 closed.
     virtual std::uint32_t GetState(std::int32_t unused = kUnused);
     virtual void OnTimer();
+    // The descriptor the layer gave the timer host to watch is readable.
+    virtual void OnReadable() {}
 
     // Arms (or restarts) this layer's periodic timer; nothing happens without a timer host or
     // without a registry slot. Both return 1.
@@ -72,6 +75,9 @@ protected:
     void TraceHex(std::string_view text, const std::uint8_t *data, std::uint32_t count) const;
     // Passes an event to the layer above (OnRx(event, -1, 0, 0)); at the top it ends.
     void PassUp(std::uint32_t event);
+    // The message waiting below, read into the receive buffer (cleared first) also while this
+    // layer is not connected yet, as a connect answer is; empty when nothing usable waits.
+    std::span<const std::uint8_t> PullFromBelow();
 
     LayerRegistry &m_registry;
     CLayerPP *m_upper = nullptr;

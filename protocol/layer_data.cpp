@@ -69,6 +69,7 @@ std::optional<std::uint32_t> CLayerPP_Data::FirstState(std::uint32_t job)
 
 int CLayerPP_Data::Open(std::int32_t)
 {
+    ScopedEditionContext records(m_edition);
     Trace("Open().");
     m_linkState = kLinkDown;
     SetState(kStateIdle);
@@ -80,6 +81,7 @@ int CLayerPP_Data::Open(std::int32_t)
 
 int CLayerPP_Data::Close(std::int32_t)
 {
+    ScopedEditionContext records(m_edition);
     Trace("Close().");
     return CLayerPP::Close(kUnused);
 }
@@ -92,6 +94,7 @@ void CLayerPP_Data::HandleDisconnect()
 
 void CLayerPP_Data::OnRx(std::uint32_t event, std::int32_t, std::uint32_t, std::uint32_t)
 {
+    ScopedEditionContext records(m_edition);
     switch (event) {
     case IND_CONNECT:
         Trace("OnRx CONNECT");
@@ -105,10 +108,16 @@ void CLayerPP_Data::OnRx(std::uint32_t event, std::int32_t, std::uint32_t, std::
         const int n = CLayerPP::Read(m_rx.data(), m_bufferSize, kUnused);
         m_rxLength = static_cast<std::uint32_t>(n);
         // A message the layers below dropped is no reply: the state keeps waiting for one.
-        if (m_linkState == kLinkUp && m_rxLength != 0) {
-            m_entry = false;
-            DoState();
+        if (m_linkState != kLinkUp || m_rxLength == 0)
+            return;
+        // A reply cut on the way ends the job, as a broken frame below does.
+        if (frame::LengthRunsPastEnd(ReceivedFrame())) {
+            TimerStop();
+            SetState(kStateErr);
+            return;
         }
+        m_entry = false;
+        DoState();
         return;
     }
     case IND_DISCONNECT:
@@ -121,6 +130,7 @@ void CLayerPP_Data::OnRx(std::uint32_t event, std::int32_t, std::uint32_t, std::
 
 void CLayerPP_Data::OnTimer()
 {
+    ScopedEditionContext records(m_edition);
     Trace("OnTimer().");
     TimerStop();
     HandleDisconnect();

@@ -3,7 +3,8 @@
 // configuration and, once the stack below reports IND_CONNECT, runs the job as a chain of
 // states: each state sends one frame (TransferRecord, TransferString) and handles the PABX's one
 // reply, until End, Err or Rejected. The connect time-out runs from Open, the reply time-out
-// from every frame sent; either, like a disconnect, closes the stack and ends in Err.
+// from every frame sent; either, like a disconnect, closes the stack and ends in Err. A reply
+// whose length field runs past its end ends the job in Err too.
 
 #include "protocol/layer.h"
 #include "protocol/transfer_states.h"
@@ -55,7 +56,8 @@ public:
     static constexpr std::uint32_t kLinkUp = 0xE00;
 
     // The configuration is read into or sent from, not owned. The edition context gives the
-    // time-outs (read whenever a timer is armed, since the states refill it during a job).
+    // time-outs (read whenever a timer is armed, since the states refill it during a job); it
+    // is the current one while the layer runs, so the records it reads and builds follow it.
     // `states` runs the job states 4..86; without it those states end in Err.
     CLayerPP_Data(LayerRegistry &registry, CData_All *configuration, std::uint32_t job, EditionContext &edition,
                   TransferStates *states);

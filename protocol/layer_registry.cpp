@@ -29,6 +29,12 @@ void LayerRegistry::TimerProc(std::uintptr_t id)
     m_slots.Dump(m_trace);
 }
 
+void LayerRegistry::ReadableProc(std::uintptr_t id)
+{
+    if (auto *layer = static_cast<CLayerPP *>(m_slots.Get(id)))
+        layer->OnReadable();
+}
+
 void LayerRegistry::WaitMs(std::uint32_t ms)
 {
     const std::int64_t start = m_clock.monotonicMs();

@@ -34,6 +34,8 @@ public:
 
     // Called by the timer host when timer `id` fires: runs the OnTimer of the layer in that slot.
     void TimerProc(std::uintptr_t id);
+    // Called by the timer host when the descriptor that slot `id` watches is readable.
+    void ReadableProc(std::uintptr_t id);
 
     const platform::Clock &Clock() const { return m_clock; }
     LayerTrace &Trace() const { return m_trace; }

@@ -112,11 +112,7 @@ void CLayerPP_Spdu::OnRx(std::uint32_t event, std::int32_t word1, std::uint32_t 
     if (event == IND_DATA && !m_connected) {
         if (m_lower == nullptr)
             return;
-        std::fill(m_rx.begin(), m_rx.end(), 0);
-        const int n = m_lower->Read(m_rx.data(), m_bufferSize, kUnused);
-        m_rxLength = n > 0 ? static_cast<std::uint32_t>(n) : 0;
-        const bcc::StateAnswer answer =
-            bcc::ParseStateMessage(std::span<const std::uint8_t>(m_rx.data(), m_rxLength), m_service);
+        const bcc::StateAnswer answer = bcc::ParseStateMessage(PullFromBelow(), m_service);
         if (answer.verdict == bcc::StateAnswer::Refused) {
             CLayerPP::OnRx(IND_DISCONNECT, -1, 0, 0);
             return;

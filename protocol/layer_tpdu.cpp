@@ -78,10 +78,7 @@ void CLayerPP_Tpdu::OnRx(std::uint32_t event, std::int32_t word1, std::uint32_t 
     if (event == IND_DATA && !m_connected) {
         if (m_lower == nullptr)
             return;
-        std::fill(m_rx.begin(), m_rx.end(), 0);
-        const int n = m_lower->Read(m_rx.data(), m_bufferSize, kUnused);
-        m_rxLength = n > 0 ? static_cast<std::uint32_t>(n) : 0;
-        if (!bcc::tpdu::IsConnectAnswer(std::span<const std::uint8_t>(m_rx.data(), m_rxLength)))
+        if (!bcc::tpdu::IsConnectAnswer(PullFromBelow()))
             return;
         Trace("OnRx CONNECT");
         CLayerPP::OnRx(IND_CONNECT, -1, 0, 0);

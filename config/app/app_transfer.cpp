@@ -76,13 +76,15 @@ config::transfer::TransferDialogSetup AppTransfer::DialogSetup() {
     setup.stack.phonebookEdition = m_app.Edition().m_fEditionDialName != 0;
     setup.stack.serviceLayer = m_app.m_pLayerSvc;
     setup.transLock = &m_app.m_pWndTransLock;
-    setup.hooks.takeTransferCopy = [this] {
+    // The program takes the transfer's results only when the job finished: the configuration
+    // and the firmware version the PABX reported; the capabilities then fit the document's model.
+    setup.hooks.takeTransferCopy = [this](const EditionContext *transferEdition) {
+        if (transferEdition)
+            m_app.Context() = *transferEdition;
         m_app.DataDoc() = m_app.DataTrans();
         m_app.DataDoc().Validate();
+        m_app.Context().DerivatToProperties(m_app.DataDoc().Modul().ePabxType);
     };
-    // The states may have replaced the capabilities with the PABX's; the document's model rules.
-    setup.hooks.restoreCapabilities = [this] { m_app.Context().DerivatToProperties(m_app.DataDoc().Modul().ePabxType); };
-    setup.hooks.reloadEdition = [this] { m_app.DerivatLoad(0); };
     setup.hooks.beep = [](config::transfer::TransferSound) { ui::DefaultBeeper().Beep(); };
     return setup;
 }

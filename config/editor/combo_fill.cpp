@@ -133,7 +133,7 @@ ComboContent ComboFillMsnIntFree(CData_All &data, const std::string &current) {
     NumberMarks marks;
     ForEachRecord<CData_EndPointInt>(data.EndPointsInt(), [&](CData_EndPointInt &r) { marks.Mark(r.sMsnInt); });
     ForEachRecord<CData_TlnLst>(data.Teams(), [&](CData_TlnLst &r) {
-        if (TypeOf(r.GetId()) == 0x12)
+        if (TypeOf(r.GetId()) == ObjType::TlnLstTeamExt)
             marks.Mark(r.sMsnTeam);
     });
     const std::string &dialPre = data.Global().sDialPre;
@@ -187,7 +187,7 @@ ComboContent ComboFillTeam(CData_All &data, const std::string &current) {
     ComboContent content;
     ForEachRecord<CData_TlnLst>(data.Teams(), [&](CData_TlnLst &r) {
         std::uint32_t id = r.GetId();
-        if (TypeOf(id) == 0x12 && (id & 0xFF) != 0)
+        if (TypeOf(id) == ObjType::TlnLstTeamExt && (id & 0xFF) != 0)
             content.entries.push_back({QStringLiteral("%1").arg((id >> 8) & 0xFF, 2, 10, QChar(u'0')),
                                        static_cast<qint64>(id)});
     });

@@ -178,3 +178,8 @@ void CDlgP_LstData::keyPressEvent(QKeyEvent *event) {
     }
     CDlgP::keyPressEvent(event);
 }
+
+void RegisterGenericListPage() {
+    RegisterEditor("CDlgP_LstData", [](CData_All &data, std::uint32_t id, const std::string &caption,
+                                       QWidget *parent) -> QWidget * { return new CDlgP_LstData(data, id, caption, parent); });
+}

@@ -50,3 +50,6 @@ protected:
     QLabel *m_info;
     ui::DialogRunner *m_runner = nullptr;
 };
+
+// Makes the plain list page known to the editor factory, for the lists without a page of their own.
+void RegisterGenericListPage();

@@ -1,5 +1,6 @@
 #include "config/lists/register_lists.h"
 
+#include "config/editor/dlgp_lstdata.h"
 #include "config/editor/object_editor_factory.h"
 #include "config/lists/dialname_page.h"
 #include "config/lists/list_page.h"
@@ -15,6 +16,7 @@ void Register(const char *className)
 
 void RegisterListPages()
 {
+    RegisterGenericListPage();
     Register<CDlg_LstData_Port>("CDlg_LstData_Port");
     Register<CDlg_LstData_Msn>("CDlg_LstData_Msn");
     Register<CDlg_LstData_MsnMap>("CDlg_LstData_MsnMap");

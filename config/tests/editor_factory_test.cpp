@@ -27,6 +27,7 @@ TEST(EditorFactory, ClassPerIdTable) {
 
 TEST(EditorFactory, GenericListPageShowsTheRecordsAndTheirCount) {
     TestApp();
+    RegisterGenericListPage();
     CData_All data;
     QWidget parent;
     parent.resize(600, 500);

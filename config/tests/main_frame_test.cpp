@@ -120,6 +120,7 @@ TEST(MainFrame, TheUnattendedRunShowsNoPage) {
 }
 
 TEST(MainFrame, TheFocusStaysInTheTreeWhenAListPageIsShown) {
+    RegisterGenericListPage();
     auto app = MakeApp();
     TestFrame test(*app);
     ASSERT_TRUE(test.frame.OnFileNew());

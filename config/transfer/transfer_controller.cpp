@@ -66,7 +66,7 @@ void TransferController::Poll() {
         Beep(TransferSound::Ok);
         StopPolling();
         if (m_hooks.takeTransferCopy)
-            m_hooks.takeTransferCopy();
+            m_hooks.takeTransferCopy(m_stack->Edition());
         Exit();
         End(TransferResult::Ok);
         return;
@@ -97,8 +97,6 @@ void TransferController::Cancel(bool fromButton) {
     if (m_result != TransferResult::Running)
         return;
     data::Trace(kTag, fromButton ? "OnTransCancel()" : "OnCancel()");
-    if (m_hooks.reloadEdition)
-        m_hooks.reloadEdition();
     Exit();
     End(TransferResult::Cancel);
 }
@@ -119,8 +117,6 @@ void TransferController::Exit() {
         m_stack->Close();
         m_stack.reset();
     }
-    if (m_hooks.restoreCapabilities)
-        m_hooks.restoreCapabilities();
     data::Trace(kTag, "Link_Exit() Exit");
 }
 

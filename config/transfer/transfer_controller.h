@@ -20,12 +20,10 @@ enum class TransferResult { Running, Ok, Cancel };
 
 // What the controller asks of the program around it; every entry may be empty.
 struct TransferHooks {
-    // The job finished: the document becomes a copy of the transfer copy and is validated.
-    std::function<void()> takeTransferCopy;
-    // The stack is gone: the capability table goes back to the document's model.
-    std::function<void()> restoreCapabilities;
-    // Cancel: the edition settings are read again (the transfer may have replaced them).
-    std::function<void()> reloadEdition;
+    // The job finished: the document becomes a copy of the transfer copy and is validated,
+    // and the program takes the edition context the transfer ran on (the PABX's firmware
+    // version); nullptr when the stack had none of its own.
+    std::function<void(const EditionContext *transferEdition)> takeTransferCopy;
     // The input lock of the rest of the program is set (true) or released (false).
     std::function<void(bool)> lockInput;
     std::function<void(TransferSound)> beep;

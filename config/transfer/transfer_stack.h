@@ -2,8 +2,11 @@
 // The layer stack of one transfer as the transfer controller sees it: the top (transfer) layer
 // is opened, polled and closed through it, and the bottom layer gets the link notifications.
 // LayerTransferStack owns the layers in the seven slots of the dialog (2 bottom, 4 transport,
-// 5 session, 6 transfer) and deletes them bottom first.
+// 5 session, 6 transfer) and deletes them bottom first. It also owns the transfer's own edition
+// context, a copy of the program's made when the stack is built: the states refit that copy to
+// the PABX they talk to, so the program's capabilities stay as they are while pages are open.
 
+#include "data/edition_context.h"
 #include "protocol/layer.h"
 
 #include <array>
@@ -24,6 +27,8 @@ public:
     virtual int GetProgress() = 0;
     // A link event for the bottom layer; nothing when the stack has none.
     virtual void OnLinkNotify(std::uint32_t event) = 0;
+    // The edition context the transfer ran on; nullptr when it has none of its own.
+    virtual const EditionContext *Edition() const { return nullptr; }
 };
 
 class LayerTransferStack final : public TransferStack {
@@ -34,6 +39,7 @@ public:
     static constexpr std::size_t kTransfer = 6;
 
     LayerTransferStack() = default;
+    explicit LayerTransferStack(const EditionContext &programEdition) : m_edition(programEdition) {}
     ~LayerTransferStack() override;
 
     // Takes over a layer into a slot; the caller links the layers.
@@ -46,8 +52,11 @@ public:
     std::uint32_t GetState() override;
     int GetProgress() override;
     void OnLinkNotify(std::uint32_t event) override;
+    const EditionContext *Edition() const override { return &m_edition; }
+    EditionContext &TransferEdition() { return m_edition; }
 
 private:
+    EditionContext m_edition; // outlives the layers, which use it
     std::array<std::unique_ptr<protocol::CLayerPP>, 7> m_layers;
 };
 

@@ -22,7 +22,7 @@ void BuildUpperLayers(LayerTransferStack &stack, const StackInputs &in, std::uin
     auto *spdu = static_cast<protocol::CLayerPP_Spdu *>(
         stack.Put(LayerTransferStack::kSession, std::make_unique<protocol::CLayerPP_Spdu>(reg)));
     auto *data = stack.Put(LayerTransferStack::kTransfer,
-                           std::make_unique<protocol::CLayerPP_Data>(reg, in.transferCopy, in.job, *in.edition,
+                           std::make_unique<protocol::CLayerPP_Data>(reg, in.transferCopy, in.job, stack.TransferEdition(),
                                                                      in.states));
     stack.At(LayerTransferStack::kBottom)->LinkUp(tpdu, bottomParameter);
     tpdu->LinkUp(spdu, TransportServiceByte(in));
@@ -32,9 +32,9 @@ void BuildUpperLayers(LayerTransferStack &stack, const StackInputs &in, std::uin
 } // namespace
 
 std::unique_ptr<LayerTransferStack> BuildTransferStack(int medium, const StackInputs &in) {
-    auto stack = std::make_unique<LayerTransferStack>();
     if (!in.registry || !in.edition || !in.transferCopy)
-        return stack;
+        return std::make_unique<LayerTransferStack>();
+    auto stack = std::make_unique<LayerTransferStack>(*in.edition);
     auto &reg = *in.registry;
     switch (medium) {
     case kMediumLink: {
@@ -57,7 +57,7 @@ std::unique_ptr<LayerTransferStack> BuildTransferStack(int medium, const StackIn
     case kMediumService:
         if (in.serviceLayer) {
             auto *data = stack->Put(LayerTransferStack::kTransfer,
-                                   std::make_unique<protocol::CLayerPP_Data>(reg, in.transferCopy, in.job, *in.edition,
+                                   std::make_unique<protocol::CLayerPP_Data>(reg, in.transferCopy, in.job, stack->TransferEdition(),
                                                                              in.states));
             in.serviceLayer->LinkUp(data, kLinkConfigService);
         }

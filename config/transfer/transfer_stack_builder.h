@@ -36,7 +36,7 @@ struct StackInputs {
     protocol::LayerRegistry *registry = nullptr;
     CData_All *transferCopy = nullptr;
     std::uint32_t job = 0;
-    EditionContext *edition = nullptr;
+    EditionContext *edition = nullptr;  // the program's; the transfer runs on a copy
     protocol::TransferStates *states = nullptr;
     bool kastrelRow = false;        // the transport connect carries 0x90 instead of 0x80
     bool phonebookEdition = false;  // the link's session uses the phone-book service

@@ -158,6 +158,8 @@ private:
     void CopyMembers(const CData_All &other);
     // The base-board a/b port with that index, or null.
     CData_PortAb *BaseAbPort(int port);
+    // The type check of the music-on-hold and door-intercom ports, which the model may fix.
+    void CheckFixedPortTypes();
     void MoveConfiguration(CData_FileExRam &file, int direction);
     void MoveDialInd(CData_FileExRam &file, int direction, int version);
     void MoveLcr(CData_FileExRam &file, int direction);

@@ -156,6 +156,9 @@ int CData_All::Update_PortTfe0Def()
 int CData_All::Update_PortToEndPoint()
 {
     Trace("Update_PortToEndPoint()");
+    // The subscribers follow the ports' types as the type check leaves them: a port that it
+    // turns off must not keep a subscriber that the next load would drop.
+    CheckFixedPortTypes();
     const Properties &p = EditionContext::Current().props;
     std::array<std::uint32_t, all::kNumberValues> owner{}; // 0 free
     constexpr std::uint32_t kReserved = 0xFFFFFFFFu;

@@ -63,10 +63,14 @@ int CData_All::Validate()
     Update_MsnIntDef();
     Update_OutPortId();
     Update_MohExt();
+    CheckFixedPortTypes();
+    return 1;
+}
 
-    const Properties &p = context.props;
+void CData_All::CheckFixedPortTypes()
+{
+    const Properties &p = EditionContext::Current().props;
     for (int port : {p.m_iPortMoh, p.m_iPortTfe1, p.m_iPortTfe2})
         if (CData_PortAb *ab = BaseAbPort(port))
             ab->CheckType();
-    return 1;
 }

@@ -116,7 +116,7 @@ int CData_EndPointInt::MoveFile(CData_FileExRam &file, int direction, int versio
     f.Text("sGrp", sGrp, CData_Types::StrToGrp);
     f.Id("uiOutPortIdSel", uiOutPortIdSel, ObjectId::Make(ObjType::PortS0));
     for (int i = 0; i < 6; ++i)
-        f.Id(Format("uiOutPortId%02d", i + 1), uiOutPortId[static_cast<std::size_t>(i)],
+        f.Id(NumberedKey("uiOutPortId", static_cast<std::size_t>(i + 1), 2), uiOutPortId[static_cast<std::size_t>(i)],
              ObjectId::Make(ObjType::EndPointExtS0));
     return 1;
 }

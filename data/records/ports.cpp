@@ -49,7 +49,7 @@ int CData_Modul::MoveFile(CData_FileExRam &file, int direction, int version)
         return 0;
     f.Value("ePabxType", ePabxType, CData_Types::PabxTypeToStr, CData_Types::StrToPabxType);
     for (int place = 1; place <= 2; ++place)
-        f.Value(Format("eModulType%d", place), eModulType[place - 1], CData_Types::ModulTypeToStr,
+        f.Value(NumberedKey("eModulType", static_cast<std::size_t>(place)), eModulType[place - 1], CData_Types::ModulTypeToStr,
                 CData_Types::StrToModulType);
     return 1;
 }

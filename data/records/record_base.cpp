@@ -43,6 +43,16 @@ std::string Format(const char *format, ...)
     return text;
 }
 
+std::string NumberedKey(std::string_view prefix, std::size_t number, std::size_t width)
+{
+    const std::string digits = std::to_string(number);
+    std::string key(prefix);
+    if (digits.size() < width)
+        key.append(width - digits.size(), '0');
+    key += digits;
+    return key;
+}
+
 std::uint32_t WithPort(std::uint32_t id, int port)
 {
     return (id & 0xFFFF00FFu) | (static_cast<std::uint32_t>(port & 0xFF) << 8);

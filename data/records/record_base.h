@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "data/cdata.h"
 #include "data/object_id.h"
@@ -30,6 +31,9 @@ void PabxToPc(std::string &bytes);
 
 // printf into a std::string (column texts and key names).
 std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// A numbered key of a document section, "sMsnInt3" or with width 2 "uiOutPortId03", put
+// together without printf: a whole configuration names thousands of them on every load and save.
+std::string NumberedKey(std::string_view prefix, std::size_t number, std::size_t width = 1);
 
 // The same object id with another port index (the three index bytes a, b, c keep their
 // places; b is the port).

@@ -43,9 +43,9 @@ int CData_SignalIn::MoveFile(CData_FileExRam &file, int direction, int version)
     f.Text("sMsnIntSig", sMsnIntSig, CData_Types::StrToMsnInt);
     f.Text("sMsnIntBox", sMsnIntBox, CData_Types::StrToMsnInt);
     for (std::size_t i = 0; i < sMsnExt.size(); ++i)
-        f.Text(Format("sMsnExt%zu", i + 1), sMsnExt[i], CData_Types::StrToMsnExtL);
+        f.Text(NumberedKey("sMsnExt", i + 1), sMsnExt[i], CData_Types::StrToMsnExtL);
     for (std::size_t i = 0; i < sMsnInt.size(); ++i)
-        f.Text(Format("sMsnInt%zu", i + 1), sMsnInt[i], CData_Types::StrToMsnInt);
+        f.Text(NumberedKey("sMsnInt", i + 1), sMsnInt[i], CData_Types::StrToMsnInt);
     return 1;
 }
 

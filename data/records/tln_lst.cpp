@@ -77,9 +77,9 @@ int CData_TlnLst::MoveFile(CData_FileExRam &file, int direction, int version)
     f.Text("sMsnPay", sMsnPay, CData_Types::StrToMsnInt);
     f.Text("sMsnTeam", sMsnTeam, CData_Types::StrToMsnInt);
     for (std::size_t i = 0; i < sMsnInt.size(); ++i)
-        f.Text(Format("sMsnInt%zu", i + 1), sMsnInt[i], CData_Types::StrToMsnInt);
+        f.Text(NumberedKey("sMsnInt", i + 1), sMsnInt[i], CData_Types::StrToMsnInt);
     for (std::size_t i = 0; i < fLO.size(); ++i)
-        f.Flag(Format("fLO%zu", i + 1), fLO[i]);
+        f.Flag(NumberedKey("fLO", i + 1), fLO[i]);
     return 1;
 }
 

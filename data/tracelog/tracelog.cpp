@@ -22,7 +22,8 @@ constexpr const char *kMarkerPieces[] = {"##", "Trace", ".###"};
 enum State : int { Untried = 0, Off = 1, On = 2 };
 
 std::atomic<int> g_state{Untried};
-std::atomic<int> g_hexLimit{128};
+constexpr int kDefaultHexLimit = 128;
+std::atomic<int> g_hexLimit{kDefaultHexLimit};
 std::atomic<const platform::Clock *> g_clock{nullptr};
 std::mutex g_openLock; // guards the first write and the reset
 int g_fd = -1;
@@ -164,7 +165,7 @@ void resetForTest()
         ::close(g_fd);
     g_fd = -1;
     g_state.store(Untried);
-    g_hexLimit.store(128);
+    g_hexLimit.store(kDefaultHexLimit);
 }
 
 } // namespace tracelog

@@ -91,6 +91,8 @@ void Layer2Engine::resetToSetup()
     m_host.stopTimer(kT3);
     m_state = EngineState::SetUp;
     m_retry = 0;
+    // The old numbering is void: no RR of it may follow the U-START.
+    m_ackPending = false;
     // Set the link up anew at once, as after exhausted T1 retries, rather than wait
     // for the PABX to do it.
     sendShort(kTypeUStart);
@@ -373,19 +375,26 @@ void Layer2Engine::afterFrame()
 
 // ---- timers ----
 
+// An unanswered U-START or U-DISC goes out again until the retries are spent; then the link
+// is given up.
+void Layer2Engine::repeatOrGiveUp(std::uint8_t frameType, EngineState finalState)
+{
+    if (m_retry < kMaxRetries) {
+        ++m_retry;
+        sendShort(frameType);
+        m_host.startTimer(kT1, kT1Ms);
+        return;
+    }
+    freeSendQueue();
+    m_state = finalState;
+    releaseLink();
+}
+
 void Layer2Engine::onT1()
 {
     switch (m_state) {
     case EngineState::SetUp:
-        if (m_retry < kMaxRetries) {
-            ++m_retry;
-            sendShort(kTypeUStart);
-            m_host.startTimer(kT1, kT1Ms);
-        } else {
-            freeSendQueue();
-            m_state = EngineState::Terminating;
-            releaseLink();
-        }
+        repeatOrGiveUp(kTypeUStart, EngineState::Terminating);
         break;
     case EngineState::InformationTransfer:
     case EngineState::TimerRecovery:
@@ -408,15 +417,7 @@ void Layer2Engine::onT1()
         m_state = EngineState::TimerRecovery;
         break;
     case EngineState::Disconnecting:
-        if (m_retry < kMaxRetries) {
-            ++m_retry;
-            sendShort(kTypeUDisc);
-            m_host.startTimer(kT1, kT1Ms);
-        } else {
-            freeSendQueue();
-            m_state = EngineState::Released;
-            releaseLink();
-        }
+        repeatOrGiveUp(kTypeUDisc, EngineState::Released);
         break;
     default:
         break;

@@ -86,6 +86,7 @@ private:
     void afterFrame();
     void onServiceRequestTimer();
     void onT1();
+    void repeatOrGiveUp(std::uint8_t frameType, EngineState finalState);
     void onT3();
     void traceStateChange();
 

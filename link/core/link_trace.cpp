@@ -74,8 +74,10 @@ std::string RunningProgramName()
 
 LinkTraceLog &ProcessLinkTrace()
 {
-    static LinkTraceLog log(LinkTracePath(), RunningProgramName(), platform::SystemClock::instance());
-    return log;
+    // Never destroyed: the library's unload trace runs after the process's static objects are gone.
+    static LinkTraceLog *const log =
+        new LinkTraceLog(LinkTracePath(), RunningProgramName(), platform::SystemClock::instance());
+    return *log;
 }
 
 void InitLinkTrace()

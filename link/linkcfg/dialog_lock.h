@@ -1,7 +1,9 @@
 #pragma once
 // "Vemu2ConfigMutex": held while a settings dialog is open, so that only one is open
-// in the user's session. A lock on a file in the private runtime folder, which the
-// system drops when its holder ends, even by a crash.
+// on the machine, as the settings it edits are the machine's. A lock on a file in the
+// machine folder, which the system drops when its holder ends, even by a crash. A user
+// who cannot create that file cannot save the machine settings either; he then locks
+// in his own runtime folder, which keeps his own session to one dialog.
 
 #include <string>
 

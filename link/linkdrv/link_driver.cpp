@@ -213,8 +213,12 @@ std::int32_t LinkDriver::closeConnection(std::uint32_t service)
             return 1;
         if (!m_section.slots[slot].opened)
             return 0;
-        --m_section.openCount;
-        closeSlotLocked(slot, service, notices);
+        // A client that died holding a service must not keep the control program running.
+        freeDeadOwnersLocked();
+        if (m_section.slots[slot].opened) {
+            --m_section.openCount;
+            closeSlotLocked(slot, service, notices);
+        }
         last = m_section.openCount <= 0;
         if (last)
             m_section.openCount = 0;

@@ -74,7 +74,8 @@ ProcessStamp PlatformLinkHost::currentProcess()
 
 bool PlatformLinkHost::processAlive(const ProcessStamp &process)
 {
-    return !process.empty() && platform::ipc::processStartTime(process.pid) == process.startTime;
+    return !process.empty() && process.startTime != 0 &&
+           platform::ipc::processStartTime(process.pid) == process.startTime;
 }
 
 std::uint32_t PlatformLinkHost::registerMessage(const char *name)
@@ -126,14 +127,29 @@ bool PlatformLinkHost::waitProcessEnd(const ProcessStamp &process, int timeoutMs
     return ended;
 }
 
+namespace {
+
+// Beside this library first, so that a program from elsewhere that binds it finds the
+// control program too; then beside the calling program.
+std::filesystem::path controlProgramFolder()
+{
+    static const char here = 0;
+    const std::filesystem::path own = platform::folderOfCode(&here);
+    if (!own.empty() && ::access((own / kControlProgram).c_str(), X_OK) == 0)
+        return own;
+    return platform::programFolder();
+}
+
+} // namespace
+
 std::string PlatformLinkHost::controlProgramPath()
 {
-    return (platform::programFolder() / kControlProgram).string();
+    return (controlProgramFolder() / kControlProgram).string();
 }
 
 bool PlatformLinkHost::startControlProgram(ProcessStamp &started)
 {
-    const std::optional<pid_t> pid = platform::startProgram(kControlProgram, {"-bgnd"});
+    const std::optional<pid_t> pid = platform::startProgramIn(controlProgramFolder(), kControlProgram, {"-bgnd"});
     if (!pid)
         return false;
     started = {static_cast<std::int32_t>(*pid), platform::ipc::processStartTime(*pid)};

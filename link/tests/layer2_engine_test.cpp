@@ -331,6 +331,18 @@ TEST_F(Layer2, RejectFinalRetransmitsThenRrAcknowledges)
     EXPECT_TRUE(host.running(kT3));
 }
 
+TEST_F(Layer2, RejectWithoutFinalTakesTheAcknowledgementButRetransmitsNothing)
+{
+    bringUp();
+    send(kBlock);
+    send(Bytes{0x77});
+    host.take();
+    receive(sFrame(kTypeREJ, 0, 0));
+    EXPECT_TRUE(host.take().empty());
+    EXPECT_EQ(control.engine().va(), 0);
+    EXPECT_EQ(state(), EngineState::InformationTransfer);
+}
+
 TEST_F(Layer2, BusyPeerHoldsTheQueueUntilReady)
 {
     bringUp();
@@ -359,6 +371,14 @@ TEST_F(Layer2, InvalidNrSetsTheLinkUpAnew)
     EXPECT_TRUE(host.running(kT1));
     receive(kUUA);
     EXPECT_EQ(state(), EngineState::InformationTransfer);
+}
+
+TEST_F(Layer2, AnInSequenceFrameWithAnInvalidNrGivesOnlyTheUStart)
+{
+    bringUp();
+    receive(iFrame(0, 5));
+    EXPECT_EQ(state(), EngineState::SetUp);
+    EXPECT_EQ(host.take(), std::vector<Bytes>{kUStart}) << "no RR of the old numbering after it";
 }
 
 TEST_F(Layer2, DisconnectedModeSetsTheLinkUpAnew)

@@ -17,6 +17,8 @@ using PutMessageFn = unsigned (*)(unsigned, unsigned char *);
 using GetMessageFn = unsigned (*)(unsigned, unsigned char **);
 using WaitForMessageFn = unsigned (*)(unsigned, struct timeval *);
 using GetTextFn = unsigned char *(*)(unsigned, unsigned char *);
+using FilenoFn = int (*)(unsigned);
+using GetProfileFn = unsigned (*)(unsigned, unsigned char *);
 
 constexpr std::uint8_t DataB3 = 0x86;
 constexpr std::uint8_t Req = 0x80;
@@ -46,11 +48,17 @@ void ignoreSigpipeOnce() {
 
 class LibraryApi final : public Api {
 public:
+    // handle: the dlopen handle to close at the end, or null.
     explicit LibraryApi(void *handle) : m_handle(handle) {}
-    ~LibraryApi() override { dlclose(m_handle); }
+    ~LibraryApi() override {
+        if (m_handle) dlclose(m_handle);
+    }
 
-    bool resolve(BindError *error) {
-        return look(m_isInstalled, "capi20_isinstalled", error) &&
+    bool resolve(const SymbolResolver &resolver, BindError *error) {
+        m_resolver = &resolver;
+        // Optional: without it the caller polls.
+        m_fileno = reinterpret_cast<FilenoFn>(resolver("capi20_fileno"));
+        const bool complete = look(m_isInstalled, "capi20_isinstalled", error) &&
                look(m_register, "capi20_register", error) &&
                look(m_release, "capi20_release", error) &&
                look(m_putMessage, "capi20_put_message", error) &&
@@ -58,7 +66,10 @@ public:
                look(m_waitForMessage, "capi20_waitformessage", error) &&
                look(m_getManufacturer, "capi20_get_manufacturer", error) &&
                look(m_getVersion, "capi20_get_version", error) &&
-               look(m_getSerialNumber, "capi20_get_serial_number", error);
+               look(m_getSerialNumber, "capi20_get_serial_number", error) &&
+               look(m_getProfile, "capi20_get_profile", error);
+        m_resolver = nullptr;
+        return complete;
     }
 
     unsigned isInstalled() override {
@@ -146,6 +157,14 @@ public:
         return m_waitForMessage(applId, &timeout);
     }
 
+    // The library reads exactly one frame per message from this descriptor and keeps nothing
+    // back, so it is readable exactly while a message waits.
+    int messageDescriptor(unsigned applId) override {
+        if (!m_fileno) return -1;
+        std::lock_guard guard(libraryLock());
+        return m_fileno(applId);
+    }
+
     bool getManufacturer(unsigned controller, std::string *out) override {
         unsigned char buffer[64 + 8] = {};
         std::lock_guard guard(libraryLock());
@@ -172,10 +191,18 @@ public:
         return true;
     }
 
+    unsigned getProfile(unsigned controller, std::uint8_t (&profile)[64]) override {
+        unsigned char buffer[64 + 16] = {};
+        std::lock_guard guard(libraryLock());
+        const unsigned result = m_getProfile(controller, buffer);
+        std::memcpy(profile, buffer, 64);
+        return result;
+    }
+
 private:
     template <typename Fn>
     bool look(Fn &fn, const char *name, BindError *error) {
-        fn = reinterpret_cast<Fn>(dlsym(m_handle, name));
+        fn = reinterpret_cast<Fn>((*m_resolver)(name));
         if (!fn && error) *error = {BindError::FunctionMissing, std::string("missing function ") + name};
         return fn != nullptr;
     }
@@ -196,6 +223,9 @@ private:
     GetTextFn m_getManufacturer = nullptr;
     GetTextFn m_getVersion = nullptr;
     GetTextFn m_getSerialNumber = nullptr;
+    FilenoFn m_fileno = nullptr;
+    GetProfileFn m_getProfile = nullptr;
+    const SymbolResolver *m_resolver = nullptr;
 };
 
 } // namespace
@@ -210,7 +240,14 @@ std::unique_ptr<Api> bindLibrary(BindError *error, const char *libraryName) {
         return nullptr;
     }
     auto api = std::make_unique<LibraryApi>(handle);
-    if (!api->resolve(error)) return nullptr;
+    if (!api->resolve([handle](const char *name) { return dlsym(handle, name); }, error)) return nullptr;
+    ignoreSigpipeOnce();
+    return api;
+}
+
+std::unique_ptr<Api> bindSymbols(const SymbolResolver &resolve, BindError *error) {
+    auto api = std::make_unique<LibraryApi>(nullptr);
+    if (!api->resolve(resolve, error)) return nullptr;
     ignoreSigpipeOnce();
     return api;
 }

@@ -13,6 +13,7 @@
 // Application ids come from a machine-wide pool: never assume a fixed one.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -60,9 +61,15 @@ public:
     virtual unsigned getMessage(unsigned applId, Message *out) = 0;
     // Waits up to timeoutMs for a message (CAPI_WAIT_FOR_SIGNAL); 0 when one is there.
     virtual unsigned waitForMessage(unsigned applId, int timeoutMs) = 0;
+    // A descriptor that is readable while a message waits for the application, for an
+    // event loop to watch; -1 when the driver offers none (the caller then polls).
+    virtual int messageDescriptor(unsigned /*applId*/) { return -1; }
     virtual bool getManufacturer(unsigned controller, std::string *out) = 0;
     virtual bool getSerialNumber(unsigned controller, std::string *out) = 0;
     virtual bool getVersion(unsigned controller, Version *out) = 0;
+    // CAPI_GET_PROFILE: the 64-byte profile of a controller (0: the global one,
+    // whose first word is the number of controllers). The CAPI result, 0 on success.
+    virtual unsigned getProfile(unsigned controller, std::uint8_t (&profile)[64]) = 0;
 };
 
 struct BindError {
@@ -76,5 +83,11 @@ struct BindError {
 inline constexpr const char *LibraryName = "libcapi20.so.3";
 
 std::unique_ptr<Api> bindLibrary(BindError *error, const char *libraryName = LibraryName);
+
+// The same binding over any symbol lookup (dlsym on the loaded library, or a
+// test's own), for callers that must see which function is missing. The
+// resolver is used during the call only.
+using SymbolResolver = std::function<void *(const char *name)>;
+std::unique_ptr<Api> bindSymbols(const SymbolResolver &resolve, BindError *error);
 
 } // namespace platform::capi

@@ -8,7 +8,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <csignal>
+
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -79,6 +83,49 @@ TEST(AtomicSave, AFailedWriteLeavesTheOldFileWhole)
         EXPECT_EQ(entryCount("."), 1); // no temporary file left
     }
     EXPECT_TRUE(saveFileAtomically("doc.elg", "after the seam"));
+}
+
+// A writer killed at any step of a save leaves the old file or the new one whole, and once the
+// file is saved again nothing of the killed writer is left in the folder.
+TEST(AtomicSave, AKilledSaveLeavesNothingBehind)
+{
+    const std::string longer(100000, 'n');
+    for (const SaveStep step : {SaveStep::Created, SaveStep::Written, SaveStep::Flushed, SaveStep::Named,
+                                SaveStep::Replaced}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        ASSERT_TRUE(saveFileAtomically("doc.elg", "old"));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ScopedSaveStepFunction killed([step](SaveStep now) {
+                if (now == step)
+                    ::raise(SIGKILL);
+            });
+            saveFileAtomically("doc.elg", longer);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        const std::string now = contents("doc.elg");
+        EXPECT_TRUE(now == "old" || now == longer);
+        EXPECT_EQ(now == longer, step == SaveStep::Replaced);
+        ASSERT_TRUE(saveFileAtomically("doc.elg", "again"));
+        EXPECT_EQ(contents("doc.elg"), "again");
+        EXPECT_EQ(entryCount("."), 1) << "nothing of the killed writer is left";
+    }
+}
+
+TEST(AtomicSave, TheTemporaryFileOfALiveWriterIsLeftAlone)
+{
+    ASSERT_TRUE(saveFileAtomically("doc.elg", "old"));
+    const std::string live = ".doc.elg." + std::to_string(::getppid()) + ".AbC123";
+    const std::string other = ".other.elg.999999999.AbC123";
+    std::ofstream{live} << "another writer's";
+    std::ofstream{other} << "another file's";
+    ASSERT_TRUE(saveFileAtomically("doc.elg", "new"));
+    EXPECT_TRUE(fs::exists(live));
+    EXPECT_TRUE(fs::exists(other));
 }
 
 TEST(AtomicSave, WritesThroughALinkToItsTarget)

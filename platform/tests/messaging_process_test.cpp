@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <map>
 #include <poll.h>
 #include <set>
@@ -169,6 +170,34 @@ TEST(CrossProcess, MessagesToADeadTargetAreDroppedAndSendsFailAtOnce)
     EXPECT_FALSE(postMessage(h, kMsgUser, 0, 0));
     EXPECT_EQ(sendMessage(h, kMsgUser, 0, 0, 60000).status, SendStatus::NoTarget);
     EXPECT_EQ(findTarget("PabxTestPeer", std::nullopt), 0u);
+}
+
+// True once the process has ended and waits, unreaped, for its parent.
+bool becameZombie(pid_t pid)
+{
+    for (int i = 0; i < 2000; ++i) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat;
+        std::getline(in, stat);
+        const auto close = stat.rfind(')');
+        if (close != std::string::npos && stat.substr(close + 2, 1) == "Z")
+            return true;
+        ::poll(nullptr, 0, 10);
+    }
+    return false;
+}
+
+TEST(CrossProcess, ATargetOfAKilledProcessNotYetReapedIsGone)
+{
+    HelperProcess peer({"peer"});
+    const Handle h = parseHandle(peer.readLine());
+    ASSERT_TRUE(targetExists(h));
+    peer.kill(SIGKILL);
+    ASSERT_TRUE(becameZombie(peer.pid()));
+    EXPECT_FALSE(targetExists(h));
+    EXPECT_EQ(findTarget("PabxTestPeer", std::nullopt), 0u);
+    EXPECT_EQ(sendMessage(h, kMsgUser, 0, 0, 60000).status, SendStatus::NoTarget);
+    peer.wait();
 }
 
 TEST(CrossProcess, TwoProcessesRegisterAThousandNamesAndAgree)

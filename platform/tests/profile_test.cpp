@@ -158,6 +158,37 @@ TEST_F(Profile, RefusesWhatCouldNotBeReadBackAndReportsAFailedSave)
     EXPECT_EQ(contents(), before);
 }
 
+// Every line end ends a line, a bare CR too (also after a last line without LF), and a text
+// that is written again keeps the line ends it had.
+TEST(IniDocument, EveryLineEndEndsALineAndTheTextKeepsItsStyle)
+{
+    struct Case {
+        const char *text;
+        const char *written; // after setting [A] y=2
+    };
+    const Case cases[] = {
+        {"[A]\nx=v\r", "[A]\nx=v\ny=2\n"},
+        {"[A]\r\nx=v\r", "[A]\r\nx=v\r\ny=2\r\n"},
+        {"[A]\rx=v\r", "[A]\rx=v\ry=2\r"},
+        {"[A]\rx=v", "[A]\rx=v\ry=2\r"},
+        {"[A]\nx=v", "[A]\nx=v\ny=2\n"},
+        {"[A]\r\nx=v\n", "[A]\r\nx=v\r\ny=2\r\n"},
+        {"[A]\n\rx=v\n", "[A]\n\nx=v\ny=2\n"},
+        {"[A]\nx=v\r\r\n", "[A]\r\nx=v\r\ny=2\r\n\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        IniDocument doc = IniDocument::parse(c.text);
+        EXPECT_EQ(doc.value("A", "x"), "v");
+        ASSERT_TRUE(doc.setValue("A", "y", "2"));
+        EXPECT_EQ(doc.text(), c.written);
+        const IniDocument again = IniDocument::parse(doc.text());
+        EXPECT_EQ(again.value("A", "x"), "v");
+        EXPECT_EQ(again.value("A", "y"), "2");
+        EXPECT_EQ(again.text(), doc.text());
+    }
+}
+
 TEST(IniDocument, ListsSectionsAndKeysOnceInFileOrder)
 {
     const IniDocument doc = IniDocument::parse("[B]\nz=1\n;c=0\na=2\nZ=3\n[A]\n[b]\nq=4\n");

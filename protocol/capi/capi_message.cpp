@@ -84,35 +84,49 @@ std::size_t CodeConnectReq(std::span<std::uint8_t> buffer, std::uint16_t applId,
     return w.Finish();
 }
 
-namespace {
-
-class Reader {
-public:
-    explicit Reader(std::span<const std::uint8_t> bytes, std::size_t pos) : m_bytes(bytes), m_pos(pos) {}
-    std::uint16_t U16()
-    {
-        if (m_bytes.size() - m_pos < 2) {
-            m_ok = false;
-            return 0;
-        }
-        std::uint16_t v = m_bytes[m_pos] | (m_bytes[m_pos + 1] << 8);
-        m_pos += 2;
-        return v;
+std::span<const std::uint8_t> ParamReader::Take(std::size_t count)
+{
+    if (!m_ok || m_pos > m_bytes.size() || m_bytes.size() - m_pos < count) {
+        m_ok = false;
+        return {};
     }
-    std::uint32_t U32()
-    {
-        std::uint32_t low = U16();
-        return low | (std::uint32_t(U16()) << 16);
-    }
-    bool ok() const { return m_ok; }
+    const auto taken = m_bytes.subspan(m_pos, count);
+    m_pos += count;
+    return taken;
+}
 
-private:
-    std::span<const std::uint8_t> m_bytes;
-    std::size_t m_pos;
-    bool m_ok = true;
-};
+std::uint8_t ParamReader::U8()
+{
+    const auto b = Take(1);
+    return b.empty() ? 0 : b[0];
+}
 
-} // namespace
+std::uint16_t ParamReader::U16()
+{
+    const auto b = Take(2);
+    return b.empty() ? 0 : std::uint16_t(b[0] | (b[1] << 8));
+}
+
+std::uint32_t ParamReader::U32()
+{
+    const auto b = Take(4);
+    return b.empty() ? 0 : std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
+                               (std::uint32_t(b[3]) << 24);
+}
+
+std::uint64_t ParamReader::U64()
+{
+    const std::uint64_t low = U32();
+    return low | (std::uint64_t(U32()) << 32);
+}
+
+std::span<const std::uint8_t> ParamReader::Struct()
+{
+    std::size_t length = U8();
+    if (length == 0xFF)
+        length = U16();
+    return Take(length);
+}
 
 std::optional<ReceivedMessage> ParseMessage(std::span<const std::uint8_t> bytes)
 {
@@ -127,7 +141,7 @@ std::optional<ReceivedMessage> ParseMessage(std::span<const std::uint8_t> bytes)
     m.command = message[4];
     m.subcommand = message[5];
     m.number = message[6] | (message[7] << 8);
-    Reader r(message, HeaderSize);
+    ParamReader r(message, HeaderSize);
     m.address = r.U32();
     if (m.subcommand == subcommand::Conf) {
         // DATA_B3_CONF carries the data handle before its info.

@@ -66,6 +66,29 @@ struct ConnectParameters {
 std::size_t CodeConnectReq(std::span<std::uint8_t> buffer, std::uint16_t applId, std::uint16_t number,
                            const ConnectParameters &p);
 
+// Bounded little-endian reads of a received message from a position on. Once a
+// read runs past the end, ok() is false and every later read yields 0 or an empty
+// structure, so a short or damaged message never reads past its bytes.
+class ParamReader {
+public:
+    ParamReader(std::span<const std::uint8_t> bytes, std::size_t pos) : m_bytes(bytes), m_pos(pos) {}
+    std::uint8_t U8();
+    std::uint16_t U16();
+    std::uint32_t U32();
+    std::uint64_t U64();
+    // A structure's content (without its length byte; the FF escape with its
+    // 16-bit length understood).
+    std::span<const std::uint8_t> Struct();
+    bool ok() const { return m_ok; }
+
+private:
+    std::span<const std::uint8_t> Take(std::size_t count);
+
+    std::span<const std::uint8_t> m_bytes;
+    std::size_t m_pos;
+    bool m_ok = true;
+};
+
 // A received message, with the fields the layer uses, read with bounds.
 struct ReceivedMessage {
     std::uint16_t length = 0;

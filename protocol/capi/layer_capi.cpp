@@ -12,6 +12,9 @@ constexpr std::uint8_t kLayer3Header[] = {0x10, 0x00, 0x00};
 constexpr unsigned kMaxLogicalConnections = 2;
 constexpr unsigned kMaxDataBlocks = 4;
 constexpr unsigned kMaxDataLength = 1024;
+// Messages taken in one go; the descriptor stays readable for the rest, so a driver that
+// keeps sending cannot hold the loop.
+constexpr int kMaxMessagesPerWake = 64;
 
 std::string Field(std::string_view text)
 {
@@ -100,6 +103,8 @@ int CLayerPP_Capi::Open(std::int32_t)
     if (!m_listen)
         SendConnectReq();
     TimerStart(kPollMs);
+    if (LayerTimerHost *host = Registry().TimerHost())
+        m_watching = host->WatchReadable(static_cast<unsigned>(Slot()), m_capi->messageDescriptor(m_applId));
     m_open = true;
     return 1;
 }
@@ -118,6 +123,11 @@ int CLayerPP_Capi::Close(std::int32_t)
         m_applId = 0;
     }
     TimerStop();
+    if (m_watching) {
+        if (LayerTimerHost *host = Registry().TimerHost())
+            host->StopWatching(static_cast<unsigned>(Slot()));
+        m_watching = false;
+    }
     CAPI_CloseDll();
     return 1;
 }
@@ -181,11 +191,26 @@ void CLayerPP_Capi::OnRx(std::uint32_t event, std::int32_t word1, std::uint32_t 
 
 void CLayerPP_Capi::OnTimer()
 {
-    if (!m_capi)
-        return;
+    TakeWaitingMessages();
+}
+
+void CLayerPP_Capi::OnReadable()
+{
+    TakeWaitingMessages();
+}
+
+void CLayerPP_Capi::TakeWaitingMessages()
+{
+    // A message may close the layer (a disconnect), which lets the driver go.
+    for (int i = 0; i < kMaxMessagesPerWake && m_capi && TakeMessage(); ++i) {
+    }
+}
+
+bool CLayerPP_Capi::TakeMessage()
+{
     platform::capi::Message raw;
     if (m_capi->getMessage(m_applId, &raw) != 0)
-        return;
+        return false;
     const auto message = capi::ParseMessage(raw.bytes);
     const std::uint8_t command = raw.bytes.size() > 5 ? raw.bytes[4] : 0;
     const std::uint8_t subcommand = raw.bytes.size() > 5 ? raw.bytes[5] : 0;
@@ -198,10 +223,11 @@ void CLayerPP_Capi::OnTimer()
     if (!message) {
         // Malformed: shown whole in the trace, never acted on.
         TraceHex(name, raw.bytes.data(), std::uint32_t(raw.bytes.size()));
-        return;
+        return true;
     }
     Trace(name);
     Handle(*message, raw);
+    return true;
 }
 
 void CLayerPP_Capi::Handle(const capi::ReceivedMessage &m, const platform::capi::Message &raw)

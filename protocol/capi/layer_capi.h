@@ -2,7 +2,9 @@
 // CLayerPP_Capi: the bottom layer of a transfer over ISDN. It places a data call
 // through CAPI 2.0, carries each block on the B channel behind the layer-3
 // header 10 00 00, and turns the CAPI indications into layer events. No thread:
-// the layer fetches at most one CAPI message per 100 ms tick of its timer.
+// the layer is woken on its loop when the driver has a message (the driver's
+// descriptor, watched by the timer host) and takes every waiting one in order; its
+// 100 ms tick takes them too, for a host or driver that offers no descriptor.
 //
 // The CAPI library is bound by every Open and let go by every Close, so each
 // attempt registers anew. Messages are coded here (capi_message.h); every
@@ -46,6 +48,7 @@ public:
     int Write(const std::uint8_t *buffer, std::uint32_t length, std::int32_t unused = kUnused) override;
     void OnRx(std::uint32_t event, std::int32_t word1 = -1, std::uint32_t word2 = 0, std::uint32_t word3 = 0) override;
     void OnTimer() override;
+    void OnReadable() override;
 
     static Binder DefaultBinder();
 
@@ -62,6 +65,10 @@ public:
 private:
     bool CAPI_OpenDll();
     void CAPI_CloseDll();
+    // Takes the waiting messages in order.
+    void TakeWaitingMessages();
+    // One message taken and handled; false when none was waiting.
+    bool TakeMessage();
     void Handle(const capi::ReceivedMessage &m, const platform::capi::Message &raw);
     void Raise(std::uint32_t event);
     // Puts the message built in the transmit buffer (plus B3 data for DATA_B3_REQ).
@@ -84,6 +91,7 @@ private:
     std::uint32_t m_applId = 0;
     std::uint32_t m_plci = 0;
     std::uint32_t m_ncci = 0;
+    bool m_watching = false;
     capi::CQue_Ptr m_queue{kQueueSlots};
     std::uint16_t m_rxDataHandle = 0;
     std::string m_manufacturer;

@@ -16,6 +16,7 @@ namespace {
 constexpr int kTypeAbBase = 10;  // port 2 of the base board is an a/b port
 constexpr int kTypeS0Base = 6;
 constexpr int kPortTypeAb = 5;   // INT_AB
+constexpr int kNoPortType = -1;  // no block parsed into the record
 constexpr int kModules = 3;
 constexpr int kPortsPerModule = 12;
 constexpr int kSubscriberReplies = 100;
@@ -29,8 +30,16 @@ void TransferStateMachine::State_Detect_PortCounting()
         Request(probe, 0);
         return;
     }
+    // The probe takes the head of the port's block only (so the parse as a whole reports 0):
+    // whether its type was filled in tells whether the PABX answered with a port at all.
     CData_Port probe(0, 2);
+    probe.ePortType = kNoPortType;
     Parse(probe, 0);
+    // A read that learnt no model would replace the document by an empty one.
+    if (probe.ePortType == kNoPortType && m_layer->Job() == kJobReadConfig) {
+        Abort();
+        return;
+    }
     const int type = probe.ePortType == kPortTypeAb ? kTypeAbBase : kTypeS0Base;
     Edition().DerivatToProperties(type);
     All().TransformPabxType(All().Modul().ePabxType, type);
@@ -44,7 +53,10 @@ void TransferStateMachine::State_Rx_Cfg_Beg()
         BeginFromGlobal();
         return;
     }
-    IdentifyPabx();
+    if (!IdentifyPabx()) {
+        Abort();
+        return;
+    }
     All().Modul().eModulType[0] = 1;
     All().Modul().eModulType[1] = 1;
     All().Update_ModulToPort();
@@ -167,7 +179,7 @@ void TransferStateMachine::State_Rx_EndPointInt()
 
 void TransferStateMachine::State_Rx_PayCounter()
 {
-    SubscriberLoop(3, CData_EndPointInt::kChargeBlock, false);
+    SubscriberLoop(TransferRecord::BuildRead, CData_EndPointInt::kChargeBlock, false);
 }
 
 void TransferStateMachine::State_Rx_EndPointExt()

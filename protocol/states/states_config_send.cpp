@@ -144,8 +144,8 @@ void TransferStateMachine::State_Tx_EndPointInt_ClrAll()
     Skip();
 }
 
-void TransferStateMachine::State_Tx_EndPointInt() { SubscriberLoop(2, 0, true); }
-void TransferStateMachine::State_Tx_PayCounter() { SubscriberLoop(2, CData_EndPointInt::kChargeBlock, false); }
+void TransferStateMachine::State_Tx_EndPointInt() { SubscriberLoop(TransferRecord::BuildWrite, 0, true); }
+void TransferStateMachine::State_Tx_PayCounter() { SubscriberLoop(TransferRecord::BuildWrite, CData_EndPointInt::kChargeBlock, false); }
 
 void TransferStateMachine::State_Tx_EndPointExt()
 {

@@ -98,7 +98,7 @@ void TransferStateMachine::State_Tx_Aws()
         Write(All().Aws(), 0);
         return;
     }
-    if (m_layer->TransferRecord(1, &All().Aws(), 0) == 0) {
+    if (m_layer->TransferRecord(TransferRecord::ParseWriteAck, &All().Aws(), 0) == 0) {
         m_layer->SetState(CLayerPP_Data::kStateRejected);
         return;
     }

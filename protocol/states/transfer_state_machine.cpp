@@ -13,6 +13,11 @@ namespace protocol {
 
 using M = TransferStateMachine;
 
+namespace {
+constexpr std::uint32_t kStateTxEndPointInt = 49;
+constexpr std::uint32_t kStateTxDisplayBeg = 81;
+} // namespace
+
 const std::array<M::StateEntry, 87> &M::Table()
 {
     // Final states (0..3 and the End aliases) are the dispatcher's; they never reach Run.
@@ -61,7 +66,7 @@ const std::array<M::StateEntry, 87> &M::Table()
         set(46, "State_Rx_Port", &M::State_Rx_Port);
         set(47, "State_Rx_PayCounter", &M::State_Rx_PayCounter);
         set(48, "State_Tx_EndPointInt_ClrAll", &M::State_Tx_EndPointInt_ClrAll);
-        set(49, "State_Tx_EndPointInt", &M::State_Tx_EndPointInt);
+        set(kStateTxEndPointInt, "State_Tx_EndPointInt", &M::State_Tx_EndPointInt);
         set(50, "State_Tx_PayCounter", &M::State_Tx_PayCounter);
         set(51, "State_Tx_EndPointExt", &M::State_Tx_EndPointExt);
         set(52, "State_Tx_TfeSignal", &M::State_Tx_TfeSignal);
@@ -88,7 +93,7 @@ const std::array<M::StateEntry, 87> &M::Table()
         set(78, "State_Tx_DialName", &M::State_Tx_DialName);
         set(79, "State_Tx_DialName_TransEnd", &M::State_Tx_DialName_TransEnd);
         // State 81 writes no trace line; its name is kept for the "nothing to send" trace only.
-        set(81, "State_Tx_Display_Beg", &M::State_Tx_Display_Beg);
+        set(kStateTxDisplayBeg, "State_Tx_Display_Beg", &M::State_Tx_Display_Beg);
         set(82, "State_Tx_Display_Clr", &M::State_Tx_Display_Clr);
         set(83, "State_Tx_Display_Global", &M::State_Tx_Display_Global);
         set(84, "State_Tx_Display", &M::State_Tx_Display);
@@ -113,14 +118,14 @@ void TransferStateMachine::Run(CLayerPP_Data &layer)
     if (state >= Table().size())
         return;
     const StateEntry &entry = Table()[state];
-    if (layer.IsEntry() && entry.name != nullptr && state != 81)
+    if (layer.IsEntry() && entry.name != nullptr && state != kStateTxDisplayBeg)
         layer.TraceText(std::string(entry.name) + "()");
     (this->*entry.handler)();
 }
 
 void TransferStateMachine::State_Unused()
 {
-    m_layer->SetState(CLayerPP_Data::kStateErr);
+    Abort();
 }
 
 CData_All &TransferStateMachine::All() { return *m_layer->Configuration(); }
@@ -143,11 +148,11 @@ void TransferStateMachine::Fail(const char *why)
     m_layer->SetState(CLayerPP_Data::kStateErr);
 }
 
-bool TransferStateMachine::Request(CData &record, int parameter) { return Send(3, record, parameter); }
-bool TransferStateMachine::Write(CData &record, int parameter) { return Send(2, record, parameter); }
-bool TransferStateMachine::Clear(CData &record, int parameter) { return Send(4, record, parameter); }
-bool TransferStateMachine::End(CData &record, int parameter) { return Send(5, record, parameter); }
-int TransferStateMachine::Parse(CData &record, int parameter) { return m_layer->TransferRecord(0, &record, parameter); }
+bool TransferStateMachine::Request(CData &record, int parameter) { return Send(TransferRecord::BuildRead, record, parameter); }
+bool TransferStateMachine::Write(CData &record, int parameter) { return Send(TransferRecord::BuildWrite, record, parameter); }
+bool TransferStateMachine::Clear(CData &record, int parameter) { return Send(TransferRecord::BuildSpecial4, record, parameter); }
+bool TransferStateMachine::End(CData &record, int parameter) { return Send(TransferRecord::BuildSpecial5, record, parameter); }
+int TransferStateMachine::Parse(CData &record, int parameter) { return m_layer->TransferRecord(TransferRecord::ParseReply, &record, parameter); }
 void TransferStateMachine::Next() { m_layer->NextState(); }
 
 void TransferStateMachine::Skip()
@@ -168,13 +173,19 @@ void TransferStateMachine::SaveCounts()
                               All().Signals().GetCount(), All().DirectCalls().GetCount()};
 }
 
-void TransferStateMachine::IdentifyPabx()
+bool TransferStateMachine::IdentifyPabx()
 {
-    Parse(All().Global(), 0);
+    const bool taken = Parse(All().Global(), 0) > 0;
     int version = Edition().edition.m_iVersion;
     CData_Types::VersionStrToInt(&version, &All().Global().sVers1);
     Edition().edition.m_iVersion = version;
     Edition().DerivatToProperties(All().Modul().ePabxType);
+    return taken;
+}
+
+void TransferStateMachine::Abort()
+{
+    m_layer->SetState(CLayerPP_Data::kStateErr);
 }
 
 void TransferStateMachine::BeginFromGlobal()
@@ -202,7 +213,7 @@ void TransferStateMachine::ListLoop(CData_LstData &list, bool request, std::func
 {
     if (Entry()) {
         if (CData *first = m_cursor.First(list))
-            Send(request ? 3 : 2, *first, 0);
+            Send(request ? TransferRecord::BuildRead : TransferRecord::BuildWrite, *first, 0);
         else {
             if (atEnd)
                 atEnd();
@@ -214,7 +225,7 @@ void TransferStateMachine::ListLoop(CData_LstData &list, bool request, std::func
     if (request && m_cursor.current)
         Parse(*m_cursor.current, 0);
     if (CData *next = m_cursor.Next()) {
-        Send(request ? 3 : 2, *next, 0);
+        Send(request ? TransferRecord::BuildRead : TransferRecord::BuildWrite, *next, 0);
         return;
     }
     if (atEnd)
@@ -254,12 +265,12 @@ void TransferStateMachine::SubscriberLoop(int mode, int parameter, bool runningI
         m_cursor.First(All().EndPointsInt());
     } else {
         ++Progress().done;
-        if (mode == 3 && m_cursor.current)
+        if (mode == TransferRecord::BuildRead && m_cursor.current)
             Parse(*m_cursor.current, parameter);
         m_cursor.Next();
     }
     if (!SendNextSubscriber(mode, parameter, runningIndex)) {
-        if (m_layer->State() == 49)
+        if (m_layer->State() == kStateTxEndPointInt)
             All().Update_EndPointToTfeSignal();
         Next();
     }

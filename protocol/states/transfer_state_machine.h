@@ -58,7 +58,10 @@ private:
     void Next();
     void Skip();
     void CorrectTotal(CData_LstData &list, int savedIndex);
-    void IdentifyPabx();
+    // Whether the PABX's identity (global block 0) was taken.
+    bool IdentifyPabx();
+    // Ends the job in Err without a trace line of its own.
+    void Abort();
     void SaveCounts();
     // The shared loops over a list; `request` selects a read loop (else a write loop).
     // `atEnd` runs when the list is done, before the next state is entered.

@@ -206,18 +206,33 @@ TEST_F(DataLayer, ReplyTimeOutFollowsTheEdition)
 TEST_F(DataLayer, InvalidRepliesReachNoRecord)
 {
     OpenAndConnect(kJobReadConfig);
-    for (const char *reply : {"1C 00 02 AA", "1C 00 02 AA BB CC", "1D 00 00", "1C 00", "1C"}) {
+    for (const char *reply : {"1C 00 02 AA BB CC", "1D 00 00", "1C 00", "1C"}) {
         SCOPED_TRACE(reply);
         bottom.Deliver(Hex(reply));
         EXPECT_EQ(record.calls.size(), 1u) << "only the request was built";
     }
-    EXPECT_EQ(states.parses, (std::vector<int>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(states.parses, (std::vector<int>{0, 0, 0, 0}));
     EXPECT_EQ(data->State(), 4u);
 
     record.takes = 1; // takes less than the payload: not accepted
     bottom.Deliver(Hex("1C 00 02 AA BB"));
     EXPECT_EQ(states.parses.back(), 0);
     EXPECT_EQ(data->State(), 4u);
+}
+
+TEST_F(DataLayer, AReplyCutShortEndsTheJobInErr)
+{
+    for (const char *reply : {"1C 00 02 AA", "1D 00 05 00", "1C FF FF"}) {
+        SCOPED_TRACE(reply);
+        OpenAndConnect(kJobReadConfig);
+        bottom.Deliver(Hex(reply));
+        EXPECT_EQ(data->GetState(), 0u);
+        EXPECT_EQ(record.calls.size(), 1u) << "no record saw it";
+        Advance(edition.props.m_iTimeoutReply);
+        EXPECT_EQ(bottom.written.size(), 1u) << "nothing more was sent";
+        bottom.written.clear();
+        record.calls.clear();
+    }
 }
 
 TEST_F(DataLayer, AReplyBeforeTheConnectionIsDiscarded)

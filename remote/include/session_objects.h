@@ -37,6 +37,8 @@ public:
     bool open(platform::Handle number, Mode mode, std::string *error = nullptr);
     void close();
     bool isOpen() const { return m_send.isOpen(); }
+    // True when this open made both areas (none of them was there before).
+    bool created() const { return m_send.created() && m_receive.created(); }
 
     std::span<std::uint8_t> send() const;
     std::span<std::uint8_t> receive() const;

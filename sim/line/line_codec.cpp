@@ -52,13 +52,22 @@ void FrameReader::push(const std::uint8_t *bytes, std::size_t count)
     m_buffer.insert(m_buffer.end(), bytes, bytes + count);
 }
 
+Bytes FrameReader::takeNoise()
+{
+    Bytes out;
+    out.swap(m_noise);
+    return out;
+}
+
 std::optional<Frame> FrameReader::next()
 {
     for (;;) {
-        // Hunt for the synchronisation pair.
+        // Hunt for the synchronisation pair; a last 0x16 may be the first half of one.
         std::size_t i = 0;
-        while (i + 1 < m_buffer.size() && !(m_buffer[i] == 0x16 && m_buffer[i + 1] == 0x16))
+        while (i < m_buffer.size() &&
+               !(m_buffer[i] == 0x16 && (i + 1 == m_buffer.size() || m_buffer[i + 1] == 0x16)))
             ++i;
+        m_noise.insert(m_noise.end(), m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(i));
         m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(i));
         if (m_buffer.size() < 6)
             return std::nullopt;

@@ -40,10 +40,17 @@ class FrameReader {
 public:
     void push(const std::uint8_t *bytes, std::size_t count);
     std::optional<Frame> next();
-    void clear() { m_buffer.clear(); }
+    // The bytes passed over while hunting for a frame, oldest first, since the last call.
+    Bytes takeNoise();
+    void clear()
+    {
+        m_buffer.clear();
+        m_noise.clear();
+    }
 
 private:
     Bytes m_buffer;
+    Bytes m_noise;
 };
 
 } // namespace sim::line

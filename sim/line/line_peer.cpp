@@ -50,6 +50,22 @@ void LinePeer::onReceived(const std::uint8_t *bytes, std::size_t count, std::int
     m_reader.push(bytes, count);
     while (auto frame = m_reader.next())
         handleFrame(*frame, nowMs);
+    // Between frames the PABX still listens for a service request, and answers whenever one
+    // comes: a PC whose control program ended without closing the link starts with one again.
+    const Bytes noise = m_reader.takeNoise();
+    m_text.insert(m_text.end(), noise.begin(), noise.end());
+    if (m_answered) {
+        const Bytes request{0x1B, 0x43};
+        if (std::search(m_text.begin(), m_text.end(), request.begin(), request.end()) == m_text.end()) {
+            // Only a last ESC may still begin one.
+            const bool escLast = !m_text.empty() && m_text.back() == 0x1B;
+            m_text.assign(escLast ? 1 : 0, 0x1B);
+            return;
+        }
+        endLink();
+        m_text = request;
+    }
+    handleText(nowMs);
 }
 
 void LinePeer::handleText(std::int64_t nowMs)

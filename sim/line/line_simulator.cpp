@@ -20,8 +20,13 @@ LineSimulator::~LineSimulator()
 
 std::int64_t LineSimulator::nowMs()
 {
+    return nowUs() / 1000;
+}
+
+std::int64_t LineSimulator::nowUs()
+{
     using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 bool LineSimulator::start()
@@ -70,13 +75,13 @@ void LineSimulator::disconnect()
     withPeer([](LinePeer &peer) { peer.disconnect(); });
 }
 
-std::int64_t LineSimulator::wireMs(std::size_t bytes) const
+std::int64_t LineSimulator::wireUs(std::size_t bytes) const
 {
     if (!m_options.pace)
         return 0;
-    const int rate = std::max(m_peer.lineRate(), 1);
+    const auto rate = static_cast<std::size_t>(std::max(m_peer.lineRate(), 1));
     // Ten bits a byte: start, eight data bits, stop.
-    return static_cast<std::int64_t>((bytes * 10 * 1000 + static_cast<std::size_t>(rate) - 1) / static_cast<std::size_t>(rate));
+    return static_cast<std::int64_t>(bytes * 10 * 1000000 / rate);
 }
 
 void LineSimulator::flushOutput(std::int64_t now)
@@ -85,7 +90,7 @@ void LineSimulator::flushOutput(std::int64_t now)
     Bytes produced = m_peer.takeOutput();
     if (!produced.empty()) {
         std::int64_t start = m_outbound.empty() ? now : std::max(now, m_outbound.back().dueAt);
-        m_outbound.push_back({start + wireMs(produced.size()), std::move(produced)});
+        m_outbound.push_back({start + wireUs(produced.size()), std::move(produced)});
     }
     while (!m_outbound.empty() && m_outbound.front().dueAt <= now) {
         m_unwritten.insert(m_unwritten.end(), m_outbound.front().bytes.begin(), m_outbound.front().bytes.end());
@@ -104,18 +109,18 @@ void LineSimulator::run()
 {
     std::uint8_t buffer[4096];
     while (!m_stop) {
-        std::int64_t now = nowMs();
-        std::int64_t wakeAt = now + 1000;
+        std::int64_t now = nowUs();
+        std::int64_t wakeAt = now + 1000000;
         {
             std::lock_guard guard(m_lock);
             while (!m_inbound.empty() && m_inbound.front().dueAt <= now) {
-                m_peer.onReceived(m_inbound.front().bytes.data(), m_inbound.front().bytes.size(), now);
+                m_peer.onReceived(m_inbound.front().bytes.data(), m_inbound.front().bytes.size(), now / 1000);
                 m_inbound.erase(m_inbound.begin());
             }
-            m_peer.onTime(now);
+            m_peer.onTime(now / 1000);
             flushOutput(now);
             if (auto d = m_peer.nextDeadline())
-                wakeAt = std::min(wakeAt, *d);
+                wakeAt = std::min(wakeAt, *d * 1000);
             if (!m_inbound.empty())
                 wakeAt = std::min(wakeAt, m_inbound.front().dueAt);
             if (!m_outbound.empty())
@@ -124,8 +129,9 @@ void LineSimulator::run()
         pollfd fds[2] = {{m_pty.masterFd(), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
         if (!m_unwritten.empty())
             fds[0].events |= POLLOUT;
-        int timeout = static_cast<int>(std::clamp<std::int64_t>(wakeAt - now, 0, 1000));
-        if (::poll(fds, 2, timeout) < 0 && errno != EINTR)
+        const std::int64_t waitUs = std::clamp<std::int64_t>(wakeAt - now, 0, 1000000);
+        const timespec timeout{static_cast<time_t>(waitUs / 1000000), static_cast<long>(waitUs % 1000000 * 1000)};
+        if (::ppoll(fds, 2, &timeout, nullptr) < 0 && errno != EINTR)
             break;
         if (fds[1].revents & POLLIN) {
             std::uint64_t count;
@@ -137,9 +143,9 @@ void LineSimulator::run()
             if (n > 0) {
                 m_bytesIn += static_cast<std::size_t>(n);
                 std::lock_guard guard(m_lock);
-                const std::int64_t t = nowMs();
+                const std::int64_t t = nowUs();
                 std::int64_t start = m_inbound.empty() ? t : std::max(t, m_inbound.back().dueAt);
-                m_inbound.push_back({start + wireMs(static_cast<std::size_t>(n)), Bytes(buffer, buffer + n)});
+                m_inbound.push_back({start + wireUs(static_cast<std::size_t>(n)), Bytes(buffer, buffer + n)});
             }
         }
     }

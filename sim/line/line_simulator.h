@@ -37,8 +37,11 @@ public:
 private:
     void run();
     void wake();
-    void flushOutput(std::int64_t now);
-    std::int64_t wireMs(std::size_t bytes) const;
+    void flushOutput(std::int64_t nowUs);
+    // The line's schedule is kept in microseconds, so that a paced line costs the bytes'
+    // wire time and not a millisecond more per chunk; the peer keeps to milliseconds.
+    static std::int64_t nowUs();
+    std::int64_t wireUs(std::size_t bytes) const;
 
     LineOptions m_options;
     PtyLine m_pty;
@@ -50,7 +53,7 @@ private:
     std::atomic<std::size_t> m_bytesIn{0}, m_bytesOut{0};
 
     struct Timed {
-        std::int64_t dueAt;
+        std::int64_t dueAt; // microseconds
         Bytes bytes;
     };
     std::vector<Timed> m_inbound;   // received, handled when their wire time has passed

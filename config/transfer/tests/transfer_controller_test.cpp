@@ -56,16 +56,14 @@ struct TransferFixture : ::testing::Test {
     platform::EventLoop loop{clock};
     StackProbe probe;
     std::uint32_t position = 0;
-    int copies = 0, restores = 0, reloads = 0;
+    int copies = 0;
     std::vector<TransferSound> beeps;
     std::vector<bool> locks;
     std::unique_ptr<TransferController> controller;
 
     TransferController &Make(std::uint32_t job, std::string pattern = kDefaultPattern, bool hasTransfer = true) {
         TransferHooks hooks;
-        hooks.takeTransferCopy = [this] { ++copies; };
-        hooks.restoreCapabilities = [this] { ++restores; };
-        hooks.reloadEdition = [this] { ++reloads; };
+        hooks.takeTransferCopy = [this](const EditionContext *) { ++copies; };
         hooks.lockInput = [this](bool on) { locks.push_back(on); };
         hooks.beep = [this](TransferSound s) { beeps.push_back(s); };
         controller = std::make_unique<TransferController>(loop, job, std::make_unique<ScriptedStack>(probe, hasTransfer),
@@ -99,7 +97,7 @@ TEST_F(TransferFixture, EveryJobFinishesIntoTheDocument) {
         SCOPED_TRACE(row.job);
         probe = StackProbe{};
         probe.states = {0x301, 0x301, 0x302};
-        copies = restores = 0;
+        copies = 0;
         beeps.clear();
         TransferController &c = Make(row.job);
         EXPECT_EQ(c.StatusId(), row.running);
@@ -108,7 +106,6 @@ TEST_F(TransferFixture, EveryJobFinishesIntoTheDocument) {
         Tick(3);
         EXPECT_EQ(c.Result(), TransferResult::Ok);
         EXPECT_EQ(copies, 1);
-        EXPECT_EQ(restores, 1);
         EXPECT_TRUE(probe.destroyed);
         EXPECT_GE(probe.closes, 1);
         EXPECT_EQ(beeps, std::vector<TransferSound>{TransferSound::Ok});
@@ -194,14 +191,12 @@ TEST_F(TransferFixture, CancelLeavesTheDocumentAndTakesTheStackDown) {
     c.Cancel();
     EXPECT_EQ(c.Result(), TransferResult::Cancel);
     EXPECT_EQ(copies, 0);
-    EXPECT_EQ(reloads, 1);
-    EXPECT_EQ(restores, 1);
     EXPECT_TRUE(probe.destroyed);
     EXPECT_EQ(probe.closes, 1);
     EXPECT_EQ(locks.back(), false);
     c.Cancel(false); // a second close of the dialog does nothing more
     c.Retry();
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(probe.opens, 1);
 }
 
 TEST_F(TransferFixture, CancelAfterAnErrorClosesAgainHarmlessly) {

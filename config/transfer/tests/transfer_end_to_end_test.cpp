@@ -203,6 +203,38 @@ TEST_F(TransferEndToEnd, CancelWhileReadingLeavesTheDocumentAlone) {
     EXPECT_EQ(app->m_pWndTransLock, nullptr);
 }
 
+TEST_F(TransferEndToEnd, AReadFromAnotherFirmwareRunsOnItsOwnCapabilitiesAndTheProgramTakesThemAtTheEnd) {
+    StartLine({"line", "--pabx", "390"});
+    Make(Edition::Cfg);
+    const EditionContext program = app->Context();
+    ASSERT_NE(program.edition.m_iVersion, 390);
+    int looks = 0, programChanged = 0;
+    runner.onTick = [&] {
+        ++looks;
+        // What an open page sees between the transfer's steps.
+        const EditionContext &current = EditionContext::Current();
+        if (&current != &app->Context() || !(current.props == program.props) ||
+            current.edition.m_iVersion != program.edition.m_iVersion)
+            ++programChanged;
+    };
+    ASSERT_TRUE(Run(1));
+    EXPECT_GT(looks, 0);
+    EXPECT_EQ(programChanged, 0);
+    ExpectTheDocumentTookTheResult();
+    EXPECT_EQ(app->Context().edition.m_iVersion, 390) << "the program takes the firmware the PABX reported";
+    EXPECT_EQ(&EditionContext::Current(), &app->Context());
+}
+
+TEST_F(TransferEndToEnd, ACancelledReadFromAnotherFirmwareLeavesTheProgramsCapabilities) {
+    StartLine({"line", "--pabx", "390"});
+    Make(Edition::Cfg);
+    const EditionContext program = app->Context();
+    runner.cancelWhileRunning = true;
+    EXPECT_FALSE(Run(1));
+    EXPECT_TRUE(app->Context().props == program.props);
+    EXPECT_EQ(app->Context().edition.m_iVersion, program.edition.m_iVersion);
+}
+
 // The simulator's PABX behind the ISDN exchange or the client library.
 class SimulatedPabx {
 public:
@@ -213,9 +245,8 @@ public:
     sim::isdn::UpperPartPeer side{part};
 };
 
-// CAPI is looked at once per 100 ms poll, one message each time: on the real clock a whole
-// configuration would take a minute. The clock moves a poll on as soon as a message waits,
-// and on by a dialog's poll when none comes within 20 ms of real time.
+// On the real clock: the CAPI layer is woken by the library's descriptor on the program's loop,
+// inside the transfer dialog's modal run.
 class TransferOverCapi : public TransferEndToEnd {
 protected:
     // `asStarted`: the medium comes from the stored profile and the program's start looks
@@ -225,7 +256,7 @@ protected:
         options.fate = fate;
         server = sim::isdn::testing::startExchange(options, &pabx.side);
         ASSERT_TRUE(server);
-        StartLoop(true);
+        StartLoop(false);
         if (asStarted) {
             MakeApp(Edition::Cfg)->Settings().m_iMedia = 2; // stored as the program ends
             Make(Edition::Cfg);
@@ -237,51 +268,7 @@ protected:
             Make(Edition::Cfg);
             app->Settings().m_iMedia = 2;
         }
-        transfer->bindings.capiBinder = [this](platform::capi::BindError *error) {
-            auto bound = platform::capi::bindLibrary(error);
-            real = bound.get();
-            return bound ? std::make_unique<WatchedApi>(std::move(bound), applId) : nullptr;
-        };
-        runner.onTick = [this] {
-            for (int i = 0; i < 20; ++i) {
-                const bool waiting = applId != 0 && real->waitForMessage(applId, 20) == 0;
-                clock.advance(waiting ? 100 : 50);
-                loop->pump();
-                if (!waiting)
-                    break;
-            }
-        };
     }
-
-    // The real library, with the application id it handed out kept for the test's look.
-    class WatchedApi final : public platform::capi::Api {
-    public:
-        WatchedApi(std::unique_ptr<platform::capi::Api> real, unsigned &applId) : m_real(std::move(real)), m_applId(applId) {}
-        unsigned isInstalled() override { return m_real->isInstalled(); }
-        unsigned registerApplication(unsigned a, unsigned b, unsigned c, unsigned *id) override {
-            const unsigned result = m_real->registerApplication(a, b, c, id);
-            m_applId = result == 0 ? *id : 0;
-            return result;
-        }
-        unsigned release(unsigned id) override {
-            m_applId = 0;
-            return m_real->release(id);
-        }
-        unsigned putMessage(unsigned id, std::span<const std::uint8_t> m, std::span<const std::uint8_t> d) override {
-            return m_real->putMessage(id, m, d);
-        }
-        unsigned getMessage(unsigned id, platform::capi::Message *out) override { return m_real->getMessage(id, out); }
-        unsigned waitForMessage(unsigned id, int ms) override { return m_real->waitForMessage(id, ms); }
-        bool getManufacturer(unsigned c, std::string *out) override { return m_real->getManufacturer(c, out); }
-        bool getSerialNumber(unsigned c, std::string *out) override { return m_real->getSerialNumber(c, out); }
-        bool getVersion(unsigned c, platform::capi::Version *out) override { return m_real->getVersion(c, out); }
-
-    private:
-        std::unique_ptr<platform::capi::Api> m_real;
-        unsigned &m_applId;
-    };
-    platform::capi::Api *real = nullptr;
-    unsigned applId = 0;
     void TearDown() override {
         service.reset();
         TransferEndToEnd::TearDown();
@@ -413,6 +400,25 @@ TEST_F(TransferOverTheServiceLibrary, ReadsAndSendsTheConfiguration) {
         ExpectTheDocumentTookTheResult();
     }
     EXPECT_EQ(service->Upper(), nullptr) << "the service layer outlives the stack";
+}
+
+// A PABX that only echoes each request back answers in well-formed frames that no record takes:
+// without a model and an identity the read fails instead of replacing the document by an empty
+// one.
+TEST_F(TransferOverTheServiceLibrary, AReadThatLearnsNoModelFailsAndKeepsTheDocument) {
+    Make(Edition::Cfg);
+    MakeServiceLayer();
+    app->Settings().m_iMedia = 1;
+    pabx.store = {};
+    const std::size_t ports = app->DataDoc().Ports().GetCount();
+    const std::size_t subscribers = app->DataDoc().EndPointsInt().GetCount();
+    ASSERT_GT(ports, 0u);
+    EXPECT_FALSE(Run(1));
+    EXPECT_GT(pabx.store.Frames().size(), 0u);
+    EXPECT_EQ(runner.last.failures, 1);
+    EXPECT_FALSE(DocumentChanged());
+    EXPECT_EQ(app->DataDoc().Ports().GetCount(), ports);
+    EXPECT_EQ(app->DataDoc().EndPointsInt().GetCount(), subscribers);
 }
 
 } // namespace

@@ -254,6 +254,17 @@ TEST(Validate, ModelChangeDropsThePortsTheNewModelLacks)
     EXPECT_NE(Get<CData_EndPointInt>(all, 0x0F000500), nullptr);
 }
 
+TEST(Validate, APortKindItsPortCannotHaveBecomesATelephone)
+{
+    Context context;
+    CData_All all;
+    const Properties &p = context.props();
+    ASSERT_NE(p.m_iPortMoh, p.m_iPortTfe1);
+    Ab(all, p.m_iPortTfe1).ePortAbType = 6; // music on hold away from its port
+    all.Validate();
+    EXPECT_EQ(Ab(all, p.m_iPortTfe1).ePortAbType, 1);
+}
+
 TEST(Validate, TrunkCodeFixedWithoutTheChoice)
 {
     Context context({.row = "KASTREL"});

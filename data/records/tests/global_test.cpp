@@ -57,6 +57,7 @@ TEST(GlobalBlocks, ChargeBlockGrowsWithTheCapabilities)
     CData_Global expected = g;
     expected.iPayRecordMsnHideOut = 0;
     CData_Global blank;
+    blank.iPayRecordMsnHideOut = 7; // a value from before, which the read without the byte clears
     ExpectBlock(g, "0B 00 01 00 01 00 00 00 00 02", blank, expected, 1);
 
     caps.props().m_fPayStr = caps.props().m_fPayRecordOut = 1;

@@ -214,6 +214,15 @@ TEST(PortRules, DefaultsAndFixedSides)
         EXPECT_EQ(door.ePortAbType, 0);
         EXPECT_TRUE(door.IsTfePort());
     }
+    // The music-on-hold port keeps what it was given unless the row fixes it.
+    for (const int fixed : {0, 1}) {
+        Caps caps([fixed](Properties &p) { p.m_fPortMohFixed = fixed; });
+        CData_PortAb moh(0, caps.props().m_iPortMoh);
+        ASSERT_TRUE(moh.IsMohPort());
+        moh.ePortAbType = 1;
+        moh.CheckType();
+        EXPECT_EQ(moh.ePortAbType, fixed ? 0 : 1) << "fixed " << fixed;
+    }
     {
         Caps caps([](Properties &p) { p.m_iDerivat = 2; });
         CData_PortAb combi(0, 6), answer(0, 7);

@@ -93,6 +93,22 @@ TEST_F(LinkCfgLibraryTest, OnlyOneDialogAtATime)
     EXPECT_THAT(run({"ok", "1"}), ::testing::Contains("result 1"));
 }
 
+TEST_F(LinkCfgLibraryTest, TheDialogIsOneOnTheMachineNotOnePerUser)
+{
+    installLinkFiles();
+    DialogLock other;
+    ASSERT_TRUE(other.acquire(0));
+    // The second dialog runs in another user's session: another runtime folder.
+    const std::string ownRuntime = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    const fs::path otherRuntime = fs::current_path() / "other-user-runtime";
+    fs::create_directories(otherRuntime);
+    ::setenv("XDG_RUNTIME_DIR", otherRuntime.c_str(), 1);
+    const auto lines = run({"ok", "2"});
+    ::setenv("XDG_RUNTIME_DIR", ownRuntime.c_str(), 1);
+    EXPECT_THAT(lines, ::testing::Contains(::testing::StartsWith("message Vemu Konfiguration|Die Vemu Konfiguration "
+                                                                 "wird gerade von einem anderen Programm benutzt.")));
+}
+
 TEST_F(LinkCfgLibraryTest, WithoutAnApplicationNothingIsShown)
 {
     installLinkFiles();

@@ -288,6 +288,17 @@ TEST_F(LinkDriverTest, AServiceOfADeadProcessIsFreedAtTheNextOpen)
     EXPECT_THAT(world.closesSent, ElementsAre(kControlTarget));
 }
 
+TEST_F(LinkDriverTest, TheLastLiveClientsCloseEndsTheControlProgramThoughADeadClientHeldAService)
+{
+    ASSERT_EQ(a().openConnection(0x40), 1);
+    ASSERT_EQ(b().openConnection(0x30), 1);
+    world.dead.insert(kClientA);
+    EXPECT_EQ(b().closeConnection(0x30), 1);
+    EXPECT_THAT(world.closesSent, ElementsAre(kControlTarget));
+    EXPECT_EQ(world.section.openCount, 0);
+    EXPECT_FALSE(world.section.slots[slotOf(0x40)].opened);
+}
+
 TEST_F(LinkDriverTest, TheControlProgramsDeathClosesEveryService)
 {
     ASSERT_EQ(a().openConnection(0x40), 1);

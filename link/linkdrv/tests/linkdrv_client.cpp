@@ -1,7 +1,7 @@
 // A client program of the link for the multi-process tests: it loads the interface
 // library by name as the suite's programs do, reads one command a line on stdin, calls
 // the library and prints what came back, and prints every link notification as it
-// arrives on its loop.
+// arrives on its loop. Started with a library path, it binds the library from there.
 //
 //   open 40 | enable 40 | send 40 0301 | recv 40 | state 40 | close 40 | quit
 //
@@ -77,11 +77,13 @@ struct Linkdrv {
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
     platform::Library library;
     Linkdrv link;
-    if (!library.load("LINKDRV.DLL") || !link.bind(library)) {
+    // A path argument binds the library from there, as a program outside the suite would.
+    const bool loaded = argc > 1 ? library.loadPath(argv[1]) : library.load("LINKDRV.DLL");
+    if (!loaded || !link.bind(library)) {
         say("load failed " + library.lastError());
         return 1;
     }

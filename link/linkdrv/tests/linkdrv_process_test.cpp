@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -24,7 +25,8 @@ constexpr const char *kControlClass = "VEMU2ControlProg";
 // One client program, talked to line by line.
 class Client {
 public:
-    Client() : m_process(programFolder() + "/linkdrv_test_client", {})
+    Client() : Client(programFolder() + "/linkdrv_test_client", {}) {}
+    Client(const std::string &program, const std::vector<std::string> &arguments) : m_process(program, arguments)
     {
         const std::string ready = m_process.readLine();
         EXPECT_EQ(ready.rfind("ready ", 0), 0u) << ready;
@@ -116,9 +118,7 @@ protected:
             ::kill(pid, SIGKILL);
     }
 
-    // A simulated PABX on a fresh pseudo-terminal, which COM2 now names. The simulator
-    // answers one service request per line, so a case that brings the link up a second
-    // time gives the new control program a line of its own.
+    // A simulated PABX on a fresh pseudo-terminal, which COM2 now names.
     void startLine()
     {
         m_sim = std::make_unique<ChildProcess>(programFolder() + "/pabxsim", std::vector<std::string>{"line"});
@@ -133,6 +133,7 @@ protected:
     std::vector<std::unique_ptr<ChildProcess>> m_oldLines;
     std::unique_ptr<ChildProcess> m_sim;
 
+    // A line of its own for a new control program while a leftover one still holds the old.
     void replaceLine()
     {
         m_oldLines.push_back(std::move(m_sim));
@@ -170,6 +171,27 @@ TEST_F(LinkProcessTest, TheFirstLoaderSwitchesTheLinkTraceOnForEveryProgram)
     EXPECT_THAT(text, ::testing::HasSubstr("] linkdrv_test_client: VEMU2_OpenConnection (0x40)\r\n"));
     EXPECT_THAT(text, ::testing::HasSubstr("] linkctl: VEMU2_DATA_IND to 0x")) << "written by the library in linkctl";
     EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("CopyRecData Service"))) << "details are never written";
+}
+
+// With the trace on, the library's unload trace runs while the processes end: after every
+// static object of the process is gone. It must still end both programs cleanly (in the
+// sanitizer build a report of either one fails the case).
+TEST_F(LinkProcessTest, ClientAndControlProgramEndCleanlyWithTheTraceOn)
+{
+    const auto log = platform::machineFolder() / "vemu2.log";
+    std::ofstream{log};
+    Client a;
+    a.openAndConnect("40");
+    const pid_t control = controlProgramPid();
+    ASSERT_GT(control, 0);
+    EXPECT_EQ(a.ask("close 40"), "close 1");
+    EXPECT_TRUE(processGone(control));
+    a.process().send("quit");
+    EXPECT_EQ(a.process().wait(), 0);
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(text, ::testing::HasSubstr("] linkdrv_test_client:  - Process_Detach\r\n"));
+    EXPECT_THAT(text, ::testing::HasSubstr("] linkctl:  - Process_Detach\r\n"));
 }
 
 TEST_F(LinkProcessTest, TwoClientsOnTwoServicesShareOneControlProgram)
@@ -214,6 +236,29 @@ TEST_F(LinkProcessTest, AKilledClientsServiceIsFreedAndItsControlProgramServesTh
     EXPECT_EQ(controlProgramPid(), control);
 }
 
+TEST_F(LinkProcessTest, AClientKilledButNotYetReapedHasLostItsService)
+{
+    Client a;
+    a.openAndConnect("40");
+    a.process().kill(SIGKILL);
+    ASSERT_TRUE(processGone(a.process().pid())) << "left unreaped";
+    replaceLine(); // it held the only service: the open starts the link anew
+    Client c;
+    EXPECT_EQ(c.ask("open 40"), "open 1");
+}
+
+TEST_F(LinkProcessTest, TheLastLiveClientsCloseEndsTheControlProgramThoughADeadClientHeldAService)
+{
+    Client a, b;
+    a.openAndConnect("40");
+    b.openAndConnect("30");
+    const pid_t control = controlProgramPid();
+    a.process().kill(SIGKILL);
+    ASSERT_TRUE(processGone(a.process().pid())) << "left unreaped";
+    EXPECT_EQ(b.ask("close 30"), "close 1");
+    EXPECT_TRUE(processGone(control));
+}
+
 TEST_F(LinkProcessTest, ALeftoverControlProgramIsReplacedByTheNextFirstOpen)
 {
     Client a;
@@ -231,6 +276,17 @@ TEST_F(LinkProcessTest, ALeftoverControlProgramIsReplacedByTheNextFirstOpen)
     b.echo("40", "0506");
 }
 
+TEST_F(LinkProcessTest, AProgramOutsideTheProgramFolderFindsTheControlProgramBesideTheLibrary)
+{
+    const std::filesystem::path elsewhere = platform::stateFolder() / "elsewhere";
+    platform::ensureFolder(elsewhere);
+    std::filesystem::copy_file(programFolder() + "/linkdrv_test_client", elsewhere / "client",
+                               std::filesystem::copy_options::overwrite_existing);
+    Client outside((elsewhere / "client").string(), {programFolder() + "/liblinkdrv.so"});
+    outside.openAndConnect("40");
+    outside.echo("40", "0809");
+}
+
 TEST_F(LinkProcessTest, AKilledControlProgramDisconnectsEveryClient)
 {
     Client a, b;
@@ -242,8 +298,8 @@ TEST_F(LinkProcessTest, AKilledControlProgramDisconnectsEveryClient)
     EXPECT_TRUE(b.expectEvent("event 42 f00"));
     EXPECT_EQ(a.ask("state 40"), "state 0 0 0 0");
     EXPECT_EQ(b.ask("send 42 01"), "send -11");
-    // The link can be opened again.
-    replaceLine();
+    // The link can be opened again, on the same line: the simulator answers the new control
+    // program's service request although the link was never closed.
     a.openAndConnect("40");
     a.echo("40", "07");
 }

@@ -23,6 +23,7 @@
 
 #include "layer_fixtures.h"
 #include "library_ticks.h"
+#include "watching_host.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@
 #include <map>
 #include <cstdlib>
 #include <functional>
+
+#include <poll.h>
 
 namespace protocol::testing {
 namespace {
@@ -71,7 +74,7 @@ class CapiJobs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registry.SetTimerHost(&host);
+        registry.SetTimerHost(&watching);
         registry.SetWaitStep([this](std::int64_t remaining) { clock.advance(remaining); });
     }
 
@@ -104,15 +107,21 @@ protected:
         tpdu.LinkUp(&spdu, 0x80);
         capiLayer.LinkUp(&tpdu, 0);
         EXPECT_EQ(data.Open(), 1);
+        const auto slot = static_cast<unsigned>(capiLayer.Slot());
+        EXPECT_EQ(watching.watched.count(slot), 1u) << "the layer is woken by the library's descriptor";
         const auto stopped = [&] {
             const std::uint32_t s = data.GetState();
             return s != 0x300 && s != 0x301;
         };
-        // One poll per message the library holds; when nothing more comes, the PABX is silent and
-        // the time runs on to the reply time-out.
+        // The layer is woken whenever the library holds a message, as the program's loop does;
+        // when nothing more comes, the PABX is silent and the time runs on to the reply time-out.
         for (int round = 0; round < 5000 && !stopped(); ++round) {
-            const bool message = api && api->waitForMessage(capiLayer.ApplicationId(), 300) == 0;
-            RunTimersFor(clock, host, message ? CLayerPP_Capi::kPollMs : edition.props.m_iTimeoutReply + 1);
+            const auto fd = watching.watched.find(slot);
+            pollfd ready{fd == watching.watched.end() ? -1 : fd->second, POLLIN, 0};
+            if (ready.fd >= 0 && ::poll(&ready, 1, 300) == 1)
+                registry.ReadableProc(slot);
+            else
+                RunTimersFor(clock, host, edition.props.m_iTimeoutReply + 1);
         }
         EXPECT_TRUE(stopped());
         const Outcome out{data.GetState(), data.GetProgress()};
@@ -160,6 +169,7 @@ protected:
     RecordingTrace trace;
     LayerRegistry registry{clock, trace};
     ClockTimerHost host{clock, [this](unsigned id) { registry.TimerProc(id); }};
+    WatchingHost watching{host};
     // The simulator's PABX side as the exchange's B channel reaches it.
     struct Pabx {
         sim::pabx::BlockStore store;
@@ -262,7 +272,7 @@ TEST_F(CapiJobs, SessionFaultsEndAsOverAnyMedium)
         {"duplicate before the PIN", kJobSendConfig, [](auto &f) { f.duplicateAtFrame = 0; }, 0, false},
         {"short PIN block", kJobSendConfig, [](auto &f) { f.shortAtFrame = 2; }, 0, false},
         {"lying PIN block", kJobSendConfig, [](auto &f) { f.lyingAtFrame = 2; }, 0, false},
-        {"call forwarding acknowledgement cut short", kJobSendAws, [](auto &f) { f.shortAtFrame = 0; }, 0xFFFF, true},
+        {"call forwarding acknowledgement cut short", kJobSendAws, [](auto &f) { f.shortAtFrame = 0; }, 0, true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -21,6 +21,7 @@ struct FakeCapiState {
     std::deque<platform::capi::Message> incoming;
     std::vector<platform::capi::Message> sent; // bytes and B3 data of every put
     int fetches = 0;
+    int descriptor = -1; // what messageDescriptor hands out
 
     // Queues a message coded by capi_cmsg2message (with B3 data for DATA_B3_IND).
     void Queue(_cmsg &cmsg, std::vector<std::uint8_t> data = {});
@@ -39,9 +40,12 @@ public:
     unsigned putMessage(unsigned, std::span<const std::uint8_t> message, std::span<const std::uint8_t> data) override;
     unsigned getMessage(unsigned, platform::capi::Message *out) override;
     unsigned waitForMessage(unsigned, int) override { return m_state.incoming.empty() ? 0x1104 : 0; }
+    int messageDescriptor(unsigned) override { return m_state.descriptor; }
     bool getManufacturer(unsigned, std::string *out) override;
     bool getSerialNumber(unsigned, std::string *out) override;
     bool getVersion(unsigned, platform::capi::Version *out) override;
+    // The layer reads no profile.
+    unsigned getProfile(unsigned, std::uint8_t (&)[64]) override { return platform::capi::IllegalCommand; }
 
 private:
     FakeCapiState &m_state;

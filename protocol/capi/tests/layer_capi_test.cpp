@@ -6,8 +6,11 @@
 
 #include "fake_capi.h"
 #include "layer_fixtures.h"
+#include "watching_host.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace protocol::testing {
 namespace {
@@ -90,7 +93,7 @@ protected:
     std::unique_ptr<CLayerPP_Capi> layer;
 };
 
-TEST_F(CapiLayer, RunsTheCallSequenceOneMessagePerTick)
+TEST_F(CapiLayer, RunsTheCallSequenceInOrderTakingEveryWaitingMessageAtATick)
 {
     Make();
     ASSERT_EQ(top.Open(), 1);
@@ -100,6 +103,7 @@ TEST_F(CapiLayer, RunsTheCallSequenceOneMessagePerTick)
     EXPECT_EQ(req.Messagenumber, 100);
     EXPECT_EQ(req.ApplId, 17);
     EXPECT_EQ(layer->Manufacturer(), "fake");
+    EXPECT_EQ(host.IntervalOf(static_cast<unsigned>(layer->Slot())), CLayerPP_Capi::kPollMs);
 
     Confirm(CAPI_CONNECT, kPlci);
     Indicate(CAPI_CONNECT_ACTIVE, 0x201, kPlci);
@@ -107,12 +111,9 @@ TEST_F(CapiLayer, RunsTheCallSequenceOneMessagePerTick)
     Indicate(CAPI_CONNECT_B3_ACTIVE, 0x202, kNcci);
 
     Tick();
-    EXPECT_EQ(capi.fetches, 1);
+    EXPECT_EQ(capi.fetches, 5) << "four messages, then the look that finds none";
     EXPECT_EQ(layer->Plci(), kPlci);
-    EXPECT_EQ(capi.sent.size(), 1u);
-
-    Tick();
-    ASSERT_EQ(capi.sent.size(), 3u);
+    ASSERT_EQ(capi.sent.size(), 4u);
     _cmsg resp = capi.Decoded(1);
     EXPECT_EQ(resp.Command, CAPI_CONNECT_ACTIVE);
     EXPECT_EQ(resp.Subcommand, CAPI_RESP);
@@ -125,14 +126,7 @@ TEST_F(CapiLayer, RunsTheCallSequenceOneMessagePerTick)
     EXPECT_EQ(b3.adr.adrPLCI, kPlci);
     ASSERT_NE(b3.NCPI, nullptr);
     EXPECT_EQ(b3.NCPI[0], 0); // empty
-
-    Tick(); // CONNECT_B3_CONF: traced only
-    EXPECT_EQ(capi.sent.size(), 3u);
-    EXPECT_TRUE(trace.Contains("CLayerPP_Capi: CONNECT_B3_CONF"));
-    EXPECT_TRUE(top.events.empty());
-
-    Tick();
-    ASSERT_EQ(capi.sent.size(), 4u);
+    EXPECT_TRUE(trace.Contains("CLayerPP_Capi: CONNECT_B3_CONF")); // traced only
     _cmsg active = capi.Decoded(3);
     EXPECT_EQ(active.Command, CAPI_CONNECT_B3_ACTIVE);
     EXPECT_EQ(active.Messagenumber, 0x202);
@@ -142,7 +136,52 @@ TEST_F(CapiLayer, RunsTheCallSequenceOneMessagePerTick)
     EXPECT_TRUE(trace.Contains("CLayerPP_Capi: OnRx CONNECT"));
 
     Tick(); // nothing queued: returns at once
-    EXPECT_EQ(capi.fetches, 5);
+    EXPECT_EQ(capi.fetches, 6);
+}
+
+TEST_F(CapiLayer, TheDriversDescriptorWakesTheLayerAtOnceAndTheTickStays)
+{
+    WatchingHost watching(host);
+    registry.SetTimerHost(&watching);
+    capi.descriptor = 42;
+    Make();
+    ASSERT_EQ(top.Open(), 1);
+    const auto slot = static_cast<unsigned>(layer->Slot());
+    EXPECT_EQ(watching.watched, (std::map<unsigned, int>{{slot, 42}}));
+    EXPECT_EQ(host.IntervalOf(slot), CLayerPP_Capi::kPollMs) << "the tick stays";
+
+    Confirm(CAPI_CONNECT, kPlci);
+    Indicate(CAPI_CONNECT_ACTIVE, 0x201, kPlci);
+    Confirm(CAPI_CONNECT_B3, kNcci);
+    Indicate(CAPI_CONNECT_B3_ACTIVE, 0x202, kNcci);
+    const std::int64_t before = clock.monotonicMs();
+    registry.ReadableProc(slot);
+    EXPECT_EQ(clock.monotonicMs(), before);
+    ASSERT_EQ(capi.sent.size(), 4u);
+    EXPECT_EQ(capi.Decoded(3).Command, CAPI_CONNECT_B3_ACTIVE);
+    EXPECT_EQ(top.events, std::vector<std::uint32_t>{IND_CONNECT});
+
+    // A hang-up closes the stack from inside the wake-up: the rest stays queued.
+    Indicate(CAPI_DISCONNECT, 0x203, kPlci);
+    Indicate(CAPI_CONNECT_ACTIVE, 0x204, kPlci);
+    registry.ReadableProc(slot);
+    EXPECT_EQ(top.events.back(), IND_DISCONNECT);
+    EXPECT_TRUE(watching.watched.empty()) << "Close stops the watch";
+    EXPECT_EQ(capi.incoming.size(), 1u);
+    registry.SetTimerHost(&host);
+}
+
+TEST_F(CapiLayer, WithoutADescriptorTheLayerKeepsToItsTick)
+{
+    WatchingHost watching(host);
+    registry.SetTimerHost(&watching);
+    Make();
+    ASSERT_EQ(top.Open(), 1);
+    EXPECT_TRUE(watching.watched.empty());
+    Confirm(CAPI_CONNECT, kPlci);
+    Tick();
+    EXPECT_EQ(layer->Plci(), kPlci);
+    registry.SetTimerHost(&host);
 }
 
 TEST_F(CapiLayer, CarriesBlocksBothWaysBehindTheLayer3Header)

@@ -81,6 +81,7 @@ TEST_F(TransferJobs, ThePortTwoProbeSetsTheModelBeforeAnythingElse)
 TEST_F(TransferJobs, WithoutCalendarOnTheFirmwareNoCalendarFrameGoesButTheProgressCountsIt)
 {
     ASSERT_GT(all.TimerVariants().GetCount(), 0u);
+    PutModel();
     pabx.Put(Hex("10 00 01"), golden::Identity("V1.99", "1234", "49", 0x90));
     Start(kJobReadConfig);
     Serve();

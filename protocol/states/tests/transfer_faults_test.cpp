@@ -1,7 +1,8 @@
 // What each job ends in when the PABX misbehaves: no reply, a disconnect, a duplicate or short
 // reply, a refused write. Replies are taken in order, one per frame sent: a duplicate answers
-// the next frame, and a reply that fails the frame check reaches the state as one its record
-// refuses. Only the PIN states and the call-forwarding write look at what came.
+// the next frame. A reply cut short (its length field runs past its end) is a transfer error
+// in every job. Of the rest only the PIN states, the call-forwarding write and the model and
+// identity of a configuration read look at what came.
 
 #include "transfer_jobs_fixture.h"
 
@@ -69,11 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"PinDuplicateIdentity", kJobPin, Fault::Duplicate, 0, kErr, false},
         Row{"PinShortPinBlock", kJobPin, Fault::Short, 1, kErr, false},
         Row{"PinDuplicatePinBlock", kJobPin, Fault::Duplicate, 1, kEnd, true},
-        // Reading the configuration does not look at its replies: it comes to its end.
+        // Reading the configuration needs the model and the identity; past them a reply that
+        // a record refuses is passed over and the read comes to its end.
         Row{"ReadConfigSilent", kJobReadConfig, Fault::Silent, 40, kErr, false},
         Row{"ReadConfigDisconnect", kJobReadConfig, Fault::Disconnect, 100, kErr, false},
-        Row{"ReadConfigDuplicate", kJobReadConfig, Fault::Duplicate, 0, kEnd, false},
-        Row{"ReadConfigShort", kJobReadConfig, Fault::Short, 1, kEnd, false},
+        Row{"ReadConfigDuplicateModel", kJobReadConfig, Fault::Duplicate, 0, kErr, false},
+        Row{"ReadConfigShortIdentity", kJobReadConfig, Fault::Short, 1, kErr, false},
+        Row{"ReadConfigDuplicateLater", kJobReadConfig, Fault::Duplicate, 5, kEnd, false},
+        Row{"ReadConfigShortLater", kJobReadConfig, Fault::Short, 60, kErr, false},
         // Sending: anything that keeps the PIN from being known stops the job before a write.
         Row{"SendConfigSilent", kJobSendConfig, Fault::Silent, 2, kErr, false},
         Row{"SendConfigDisconnect", kJobSendConfig, Fault::Disconnect, 60, kErr, true},
@@ -81,17 +85,17 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"SendConfigDuplicateIdentity", kJobSendConfig, Fault::Duplicate, 1, kErr, false},
         Row{"SendConfigShortPinBlock", kJobSendConfig, Fault::Short, 2, kErr, false},
         Row{"SendConfigDuplicateLater", kJobSendConfig, Fault::Duplicate, 5, kEnd, true},
-        Row{"SendConfigShortLater", kJobSendConfig, Fault::Short, 5, kEnd, true},
+        Row{"SendConfigShortLater", kJobSendConfig, Fault::Short, 5, kErr, true},
         Row{"SendConfigRefused", kJobSendConfig, Fault::RefusedWrites, 0, kEnd, true},
         Row{"ReadDialIndSilent", kJobReadDialInd, Fault::Silent, 1, kErr, false},
         Row{"ReadDialIndDuplicate", kJobReadDialInd, Fault::Duplicate, 0, kEnd, false},
-        Row{"ReadDialIndShort", kJobReadDialInd, Fault::Short, 0, kEnd, false},
+        Row{"ReadDialIndShort", kJobReadDialInd, Fault::Short, 0, kErr, false},
         Row{"SendDialIndSilent", kJobSendDialInd, Fault::Silent, 1, kErr, true},
         Row{"SendDialIndDisconnect", kJobSendDialInd, Fault::Disconnect, 3, kErr, true},
         Row{"SendDialIndDuplicate", kJobSendDialInd, Fault::Duplicate, 0, kEnd, true},
         Row{"SendDialIndRefused", kJobSendDialInd, Fault::RefusedWrites, 0, kEnd, true},
         Row{"ReadLcrSilent", kJobReadLcr, Fault::Silent, 0, kErr, false},
-        Row{"ReadLcrShort", kJobReadLcr, Fault::Short, 0, kEnd, false},
+        Row{"ReadLcrShort", kJobReadLcr, Fault::Short, 0, kErr, false},
         Row{"SendLcrDisconnect", kJobSendLcr, Fault::Disconnect, 1, kErr, true},
         Row{"SendLcrDuplicate", kJobSendLcr, Fault::Duplicate, 1, kEnd, true},
         Row{"ReadPortsSilent", kJobReadPorts, Fault::Silent, 10, kErr, false},
@@ -99,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The call-forwarding write is the one write whose acknowledgement counts.
         Row{"SendAwsSilent", kJobSendAws, Fault::Silent, 0, kErr, true},
         Row{"SendAwsRefused", kJobSendAws, Fault::RefusedWrites, 0, kRejected, true},
-        Row{"SendAwsShort", kJobSendAws, Fault::Short, 0, kRejected, true},
+        Row{"SendAwsShort", kJobSendAws, Fault::Short, 0, kErr, true},
         Row{"SendAwsDuplicate", kJobSendAws, Fault::Duplicate, 0, kEnd, true},
         Row{"ReadDialNameSilent", kJobReadDialName, Fault::Silent, 1, kErr, false},
-        Row{"ReadDialNameShort", kJobReadDialName, Fault::Short, 0, kEnd, false},
+        Row{"ReadDialNameShort", kJobReadDialName, Fault::Short, 0, kErr, false},
         Row{"SendDialNameDisconnect", kJobSendDialName, Fault::Disconnect, 1, kErr, true},
         Row{"SendDialNameRefused", kJobSendDialName, Fault::RefusedWrites, 0, kEnd, true},
         Row{"SendDisplaySilent", kJobSendDisplay, Fault::Silent, 1, kErr, true},

@@ -1,5 +1,7 @@
 #include "transfer_jobs_fixture.h"
 
+#include "sim/pabx/golden_records.h"
+
 #include <algorithm>
 
 namespace protocol::testing {
@@ -10,6 +12,18 @@ void TransferJobs::Start(std::uint32_t job)
     bottom.LinkUp(data.get(), 0);
     ASSERT_EQ(data->Open(), 1);
     bottom.Connect();
+}
+
+void TransferJobs::PutModel()
+{
+    namespace golden = sim::pabx::golden;
+    pabx.Put(Hex("01 00 01 00 02"), golden::S0PortBlock({.module = 0, .port = 2, .kind = golden::kIntPmp}));
+}
+
+void TransferJobs::PutModelAndIdentity(const char *version)
+{
+    PutModel();
+    pabx.Put(Hex("10 00 01"), sim::pabx::golden::Identity(version, "1234", "49", 0x90));
 }
 
 void TransferJobs::Serve(std::size_t silentAfter)

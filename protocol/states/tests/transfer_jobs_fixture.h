@@ -34,6 +34,10 @@ protected:
     void SetUp() override { registry.SetTimerHost(&host); }
 
     void Start(std::uint32_t job);
+    // The least a PABX must answer for a configuration read to count: the base board's port 2,
+    // which gives the model, and with it the identity (global block 0) of this firmware text.
+    void PutModel();
+    void PutModelAndIdentity(const char *version = "V4.20");
     // Answers frames until the job stops or `silentAfter` frames were answered.
     void Serve(std::size_t silentAfter = SIZE_MAX);
     void Finish(); // closes and drops the layer, for the next row

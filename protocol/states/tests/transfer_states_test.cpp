@@ -48,6 +48,7 @@ TEST_F(TransferJobs, EveryJobRunsItsChainToEnd)
 
 TEST_F(TransferJobs, ReadingTheConfigurationAsksEveryPortAndSubscriberOnce)
 {
+    PutModelAndIdentity();
     Start(kJobReadConfig);
     Serve();
     EXPECT_EQ(data->GetState(), 0x302u);
@@ -74,6 +75,7 @@ TEST_F(TransferJobs, ReadingTheConfigurationAsksEveryPortAndSubscriberOnce)
 
 TEST_F(TransferJobs, ASilentPabxEndsTheJobInErrAfterTheReplyTimeOut)
 {
+    PutModelAndIdentity();
     Start(kJobReadConfig);
     Serve(3);
     EXPECT_EQ(data->GetState(), 0x301u);
@@ -159,6 +161,7 @@ TEST_F(TransferJobs, TheIdentityTextSetsTheFirmwareAndTheGlobalBlocks)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text);
         pabx = {};
+        PutModel();
         Bytes identity = Hex("10 00 01");
         identity.insert(identity.end(), row.text, row.text + std::strlen(row.text));
         const Bytes rest = Hex("00 31 32 33 34 00 34 39 00 90");

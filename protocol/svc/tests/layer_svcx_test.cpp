@@ -9,7 +9,9 @@
 #include "protocol/layer_timer_window.h"
 #include "protocol/states/transfer_state_machine.h"
 #include "sim/isdn/upper_part_peer.h"
+#include "sim/pabx/block_store.h"
 #include "sim/pabx/golden_blocks.h"
+#include "sim/pabx/golden_records.h"
 #include "sim/pabx/pabx_part.h"
 #include "sim/svcclient/sim_svc_control.h"
 
@@ -561,10 +563,21 @@ TEST_F(SvcWholeJobs, ReadingAndSendingTheConfigurationGoAsOverOtherMedia)
 {
     // A send asks for the access PIN first (global block 2 of the oldest firmware, which an
     // echoed identity gives); it must come as a block, not as the request's echo.
-    const char *pinRequest = "1C 00 03 11 00 01";
-    const Bytes pinReply = Hex("1C 00 09 11 00 01 00 04 37 35 39 33");
-    pabx.On(pinRequest, pinReply);
-    const auto answer = [&](const Bytes &frame) { return frame == Hex(pinRequest) ? pinReply : frame; };
+    // A read needs the model (port 2 of the base board) and the identity as blocks too; the
+    // identity names no firmware, as an echo would.
+    const std::map<std::string, Bytes> replies = {
+        {"1C 00 03 11 00 01", Hex("1C 00 09 11 00 01 00 04 37 35 39 33")},
+        {"1C 00 05 01 00 01 00 02", sim::pabx::Frame(0x1C, sim::pabx::golden::NoPort(0, 2))},
+        {"1C 00 03 10 00 01", sim::pabx::Frame(0x1C, sim::pabx::golden::Identity("", "", "", 0))},
+    };
+    for (const auto &[request, reply] : replies)
+        pabx.On(request.c_str(), reply);
+    const auto answer = [&](const Bytes &frame) {
+        for (const auto &[request, reply] : replies)
+            if (frame == Hex(request.c_str()))
+                return reply;
+        return frame;
+    };
     for (const std::uint32_t job : {kJobReadConfig, kJobSendConfig}) {
         SCOPED_TRACE(job);
         pabx.frames.clear();

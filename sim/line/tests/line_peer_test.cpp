@@ -149,6 +149,26 @@ TEST(SimLinePeer, AnswersPollsAndDisconnect)
     EXPECT_EQ(p.feed(encodeI(0x40, 0, 0, block), 5200), cat(encodeS(0x00, false, 0, 1), encodeI(0x40, 0, 1, block)));
 }
 
+// A PC whose control program died with the link up starts again with a service request: the
+// PABX answers it as the first one, and the link comes up anew.
+TEST(SimLinePeer, AnswersAServiceRequestWhileTheLinkIsUp)
+{
+    Peer p;
+    p.linkUp();
+    const Bytes block{0x42};
+    EXPECT_EQ(p.feed(encodeI(0x40, 0, 0, block), 100), cat(encodeS(0x00, false, 0, 1), encodeI(0x40, 0, 1, block)));
+    EXPECT_EQ(p.feed(Bytes{0x00, 0x1B}, 5000), Bytes{}) << "half a request";
+    EXPECT_EQ(p.feed(Bytes{0x43}, 5000), text("\r\nCTI 9600\r\n"));
+    EXPECT_FALSE(p.peer.linkUp());
+    EXPECT_EQ(p.feed(kUStart, 5100), kUUA);
+    EXPECT_EQ(p.feed(encodeI(0x40, 0, 0, block), 5200), cat(encodeS(0x00, false, 0, 1), encodeI(0x40, 0, 1, block)));
+    EXPECT_EQ(p.peer.counters().serviceRequests, 2);
+    // Inside a frame the same bytes are data.
+    const Bytes escC{0x1B, 0x43};
+    EXPECT_EQ(p.feed(encodeI(0x40, 1, 1, escC), 5300), cat(encodeS(0x00, false, 0, 2), encodeI(0x40, 1, 2, escC)));
+    EXPECT_EQ(p.peer.counters().serviceRequests, 2);
+}
+
 // An upper part whose replies the PABX holds back, as its late-reply fault does.
 struct LateEcho : EchoPart {
     int replyDelayMs() const override { return 6000; }

@@ -1,0 +1,1 @@
+// libisdnport.so: the port's core with its export "QueryInterface", whole.

@@ -1,0 +1,187 @@
+// The test client: one client program's side of service sessions with Pabxsvc, on
+// the client session library. Commands on standard input, one a line:
+//   register <index>                       SVC_REGISTER with its window
+//   connect <index> <called> <user> <pw> [<calling>]   an outgoing connection; "connect <result>"
+//   accept <user> <pw>                     answers the waiting SVC_CONNECT_IND
+//   send <hex>                             "send <result>"
+//   burst <n> [<hex>]                      n sends (of <hex>, else of two bytes each); "burst <failures>"
+//   disconnect <0|1>                       SVC_DISCONNECT_IND
+//   hold-receive                           takes "mxReceive" and keeps it; "holding"
+//   stall <ms>                             handles nothing for that long; "stalled"
+//   foreign-send <layer window>            SVC_SENDDATA to a layer not its own; "foreign <result>"
+// It prints "ready", then the notifications: "connect-ind", "connected <ref>",
+// "datasent", "received <hex>", "error <value>", "disconnect <reason>".
+#include "platform/event_loop.h"
+#include "platform/message_target.h"
+#include "platform/messaging.h"
+#include "remote/include/service_notification.h"
+#include "remote/statview/shared_messages.h"
+#include "remote/svcclient/service_session.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <sys/epoll.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::string Hex(const std::vector<std::uint8_t> &bytes)
+{
+    std::string text;
+    char pair[3];
+    for (std::uint8_t b : bytes) {
+        std::snprintf(pair, sizeof pair, "%02X", b);
+        text += pair;
+    }
+    return text;
+}
+
+std::vector<std::uint8_t> FromHex(const std::string &text)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+void Say(const std::string &line) { std::cout << line << std::endl; }
+
+} // namespace
+
+int main()
+{
+    platform::EventLoop loop;
+    const platform::MessageId message = statview::SharedMessages().zynServiceNotification;
+    svcclient::ServiceSession session;
+    platform::Handle waitingLayer = 0;
+    platform::NamedMutex held;
+    int blocksSent = 0;
+
+    const auto onNotification = [&](const platform::Message &m) -> platform::LResult {
+        if (m.id != message)
+            return 0;
+        if (remote::LowWord(m.wParam) == remote::SVC_CONNECT_IND) {
+            waitingLayer = static_cast<platform::Handle>(m.lParam);
+            Say("connect-ind");
+            return 0;
+        }
+        const auto n = session.OnNotification(m);
+        if (!n)
+            return 0;
+        switch (n->code) {
+        case remote::SVC_CONNECTED: Say("connected " + std::to_string(n->lParam)); break;
+        case remote::SVC_DATASENT:
+            ++blocksSent;
+            Say("datasent");
+            break;
+        case remote::SVC_DATARECEIVED:
+            while (auto block = session.TakeReceived())
+                Say("received " + Hex(block->bytes));
+            break;
+        case remote::SVC_ERROR: Say("error " + std::to_string(n->lParam)); break;
+        case remote::SVC_DISCONNECT: Say("disconnect " + std::to_string(n->value)); break;
+        default: break;
+        }
+        return 0;
+    };
+    platform::CallbackTarget registered("TestClient", "Test client", onNotification);
+    platform::CallbackTarget connection("TestClientConnection", "", onNotification, registered.handle());
+    const auto master = [] { return platform::findTarget(std::nullopt, std::string_view("Master ZYN Zelko")); };
+
+    std::string pending;
+    loop.watchFd(STDIN_FILENO, EPOLLIN, [&](std::uint32_t) {
+        char buffer[4096];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            loop.quit(0);
+            return;
+        }
+        pending.append(buffer, static_cast<std::size_t>(got));
+        std::size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            std::istringstream line(pending.substr(0, end));
+            pending.erase(0, end + 1);
+            std::string command;
+            line >> command;
+            if (command == "register") {
+                int index = 0;
+                line >> index;
+                platform::sendMessage(master(), message,
+                                      remote::MakeSvcCommand(remote::SVC_REGISTER, static_cast<std::uint16_t>(index)),
+                                      registered.handle());
+                Say("ok");
+            } else if (command == "connect") {
+                int index = 0;
+                std::string called, user, password, calling;
+                line >> index >> called >> user >> password >> calling;
+                const int result = session.Connect(master(), static_cast<std::uint16_t>(index), connection.handle(),
+                                                   {calling, called, user, password, "/usr/bin/testclient"});
+                Say("connect " + std::to_string(result));
+            } else if (command == "accept") {
+                std::string user, password;
+                line >> user >> password;
+                const bool ok = session.Accept(waitingLayer, connection.handle(), true,
+                                               {user, password, "/usr/bin/testclient"});
+                Say(ok ? "ok" : "accept failed");
+            } else if (command == "send") {
+                std::string hex;
+                line >> hex;
+                Say("send " + std::to_string(session.Send(FromHex(hex), 1)));
+            } else if (command == "burst") {
+                int count = 0, failures = 0;
+                std::string hex;
+                line >> count >> hex;
+                for (int i = 0; i < count; ++i) {
+                    const std::vector<std::uint8_t> block =
+                        hex.empty() ? std::vector<std::uint8_t>{static_cast<std::uint8_t>(i), 0xEE} : FromHex(hex);
+                    int result = session.Send(block, static_cast<std::uint16_t>(i));
+                    // Seven blocks in flight: wait for one to go, as a client does.
+                    for (int tries = 0; result == 36 && tries < 100; ++tries) {
+                        const int before = blocksSent;
+                        for (int spin = 0; spin < 100 && blocksSent == before; ++spin) {
+                            loop.processPending();
+                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        }
+                        result = session.Send(block, static_cast<std::uint16_t>(i));
+                    }
+                    if (result != 0)
+                        ++failures;
+                }
+                Say("burst " + std::to_string(failures));
+            } else if (command == "disconnect") {
+                int immediately = 0;
+                line >> immediately;
+                session.Disconnect(immediately != 0);
+                Say("ok");
+            } else if (command == "hold-receive") {
+                held.open(remote::SessionObjectName("mxReceive", session.LayerWindow() == waitingLayer
+                                                                     ? waitingLayer
+                                                                     : connection.handle()));
+                held.lock(1000);
+                Say("holding");
+            } else if (command == "stall") {
+                int ms = 0;
+                line >> ms;
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                Say("stalled");
+            } else if (command == "foreign-send") {
+                std::string window;
+                line >> window;
+                const auto result = platform::sendMessage(static_cast<platform::Handle>(std::stoul(window, nullptr, 16)),
+                                                          message, remote::MakeSvcMessage(remote::SVC_SENDDATA),
+                                                          remote::MakeSvcDataWord(1, 2));
+                Say("foreign " + std::to_string(result.result));
+            } else if (command == "layer") {
+                char text[16];
+                std::snprintf(text, sizeof text, "%08X", session.LayerWindow());
+                Say(std::string("layer ") + text);
+            }
+        }
+    });
+    Say("ready");
+    return loop.run();
+}
