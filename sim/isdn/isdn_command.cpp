@@ -1,5 +1,6 @@
 #include "sim/isdn/isdn_command.h"
 
+#include "sim/download/isdn_download_part.h"
 #include "sim/isdn/exchange_server.h"
 #include "sim/isdn/pabx_far_ends.h"
 #include "sim/isdn/session_peer.h"
@@ -142,6 +143,9 @@ int runIsdnCommand(int argc, char **argv)
     options.controllers.assign(std::size_t(controllers), ControllerProfile{});
     sim::line::EchoPart echo;
     sim::pabx::PabxSetup pabx(pabxOptions);
+    // The download service answers the logins of its kind.
+    sim::download::IsdnDownloadPart download(sim::download::IsdnDownloadOptions{});
+    pabx.Parts().Register(2, download);
     if (pabx.Enabled() && !pabxOptions.dumpPath.empty() && !pabx.SaveStore())
         return 1;
     if (pabx.Enabled())

@@ -1,0 +1,91 @@
+#include "sim/download/isdn_download_part.h"
+
+#include <algorithm>
+
+namespace sim::download {
+
+namespace {
+
+const char STX = 2, ETX = 3, EOT = 4, ACK = 6, NAK = 0x15;
+
+std::string Frame(std::string_view body) { return std::string(1, STX) + std::string(body) + ETX; }
+
+sim::pabx::Bytes WithHeader(std::uint16_t length, const std::string &body)
+{
+    sim::pabx::Bytes packet(3 + body.size());
+    packet[0] = 0x01;
+    packet[1] = static_cast<std::uint8_t>(length >> 8);
+    packet[2] = static_cast<std::uint8_t>(length & 0xFF);
+    std::copy(body.begin(), body.end(), packet.begin() + 3);
+    return packet;
+}
+
+} // namespace
+
+std::string IsdnDownloadPart::ModelText() const
+{
+    if (m_options.model == "Q31/51") return "Q31/51 S0 (2B+D)";
+    if (m_options.model == "operator") return "K-Lantor-QS550";
+    return m_options.model;
+}
+
+sim::pabx::Bytes IsdnDownloadPart::Packet(const std::string &frame) const
+{
+    const std::size_t length = frame.size() + (m_options.lyingLength ? 1 : 0);
+    return WithHeader(static_cast<std::uint16_t>(length), frame);
+}
+
+std::vector<sim::pabx::Bytes> IsdnDownloadPart::Answer(const std::string &frame) { return {Packet(frame)}; }
+
+std::vector<sim::pabx::Bytes> IsdnDownloadPart::Data(const sim::pabx::ServiceSession &, const sim::pabx::Bytes &data)
+{
+    if (data.size() == 1 && data[0] == 0x1A) {
+        if (m_options.noManufacturerReply)
+            return {};
+        std::string text = "Dravo " + ModelText();
+        if (!m_options.oemVersion.empty())
+            text += " OEM: V" + m_options.oemVersion;
+        // The PC reads this one as text and does not look at its header.
+        return {WithHeader(static_cast<std::uint16_t>(text.size()), text)};
+    }
+    if (data.size() < 5 || data[0] != 0xFE) {
+        m_complaints.push_back("packet without its FE prefix");
+        return {};
+    }
+    const std::string frame(data.begin() + 3, data.end());
+    const int number = static_cast<int>(++m_frameNumber);
+    if (m_options.silentAfter > 0 && number >= m_options.silentAfter)
+        return {};
+    if (number == m_options.nakFrame && m_naksGiven < m_options.nakTimes) {
+        ++m_naksGiven;
+        --m_frameNumber; // the repeat is the same frame
+        return Answer(Frame(std::string(1, NAK)));
+    }
+    const std::string ack = Frame(std::string(1, ACK));
+    switch (frame[1]) {
+    case '0': return Answer(ack);
+    case '1':
+        if (m_options.onlyVersionDigit)
+            return Answer("2");
+        return Answer(Frame("2OK " + ModelText() + " V" + m_options.version + " -- " +
+                            (m_options.oemVersion.empty() ? "" : "OEM: V" + m_options.oemVersion + " ") +
+                            "15.03.99   "));
+    case ';': return Answer(ack);
+    case '5': return Answer(Frame("6"));
+    case '3':
+        m_flash.TakeText(std::string_view(frame).substr(2, frame.size() - 3), m_complaints);
+        return Answer(m_flash.EndSeen() ? Frame(std::string(1, EOT)) : ack);
+    case ':':
+        if (!m_flash.TakeBinaryFrame(frame)) {
+            m_complaints.push_back("binary frame " + std::to_string(number) + " damaged");
+            return Answer(Frame(std::string(1, NAK)));
+        }
+        return Answer(m_flash.Full() ? Frame(std::string(1, EOT)) : ack);
+    case '4':
+        m_restarted = true;
+        return Answer(ack);
+    default: return Answer(Frame(std::string(1, NAK)));
+    }
+}
+
+} // namespace sim::download
