@@ -1,5 +1,8 @@
 #include "sim/download/flash_image.h"
 
+#include <cstdio>
+#include <fstream>
+
 namespace sim::download {
 
 namespace {
@@ -60,6 +63,18 @@ void FlashImage::TakeText(std::string_view text, std::vector<std::string> &compl
                 m_bytes[address + i] = static_cast<std::uint8_t>(HexByte(record, 10 + 2 * i));
     }
     m_textCarry.erase(0, start);
+}
+
+bool SaveFlashImage(const std::string &path, const std::vector<std::uint8_t> &image)
+{
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char *>(image.data()), static_cast<std::streamsize>(image.size()));
+        if (!out.flush())
+            return false;
+    }
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 } // namespace sim::download

@@ -33,4 +33,7 @@ private:
     bool m_endSeen = false;
 };
 
+// Writes the image whole or not at all (through a file beside it, renamed).
+bool SaveFlashImage(const std::string &path, const std::vector<std::uint8_t> &image);
+
 } // namespace sim::download

@@ -1,6 +1,8 @@
 #include "sim/download/isdn_download_part.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace sim::download {
 
@@ -83,9 +85,64 @@ std::vector<sim::pabx::Bytes> IsdnDownloadPart::Data(const sim::pabx::ServiceSes
         return Answer(m_flash.Full() ? Frame(std::string(1, EOT)) : ack);
     case '4':
         m_restarted = true;
+        if (!m_options.imagePath.empty() && !SaveFlashImage(m_options.imagePath, m_flash.Bytes()))
+            std::fprintf(stderr, "pabxsim: cannot write %s\n", m_options.imagePath.c_str());
         return Answer(ack);
     default: return Answer(Frame(std::string(1, NAK)));
     }
+}
+
+const char *IsdnDownloadUsage()
+{
+    return "Download service (login of user id 2):\n"
+           "--download-model NAME       K97n, K53v, K53wv, K31/51, Q31/51 or operator (K97n)\n"
+           "--download-version V        the version in the version information (2.30)\n"
+           "--download-oem V            both answers carry \"OEM: V\" and V\n"
+           "--download-only-digit       the version information is just \"2\"\n"
+           "--download-no-manufacturer  no answer to the manufacturer query\n"
+           "--download-nak-frame K      NAK frame K (1 = the start) ...\n"
+           "--download-nak-times N      ... N times\n"
+           "--download-silent-after K   no answer from frame K on\n"
+           "--download-lying-length     every length field claims one byte more than follows\n"
+           "--download-image PATH       the flash image received is written there at the restart\n";
+}
+
+bool TakeIsdnDownloadOption(int argc, char **argv, int &i, IsdnDownloadOptions &options, bool &bad)
+{
+    const std::string arg = argv[i];
+    if (!arg.starts_with("--download-"))
+        return false;
+    const char *v = i + 1 < argc ? argv[i + 1] : nullptr;
+    auto count = [&](int &out) {
+        char *end = nullptr;
+        const long n = v ? std::strtol(v, &end, 10) : -1;
+        if (!v || !end || *end || n < 1 || n > 1000000)
+            return false;
+        out = int(n);
+        ++i;
+        return true;
+    };
+    auto text = [&](std::string &out) {
+        if (!v || !*v)
+            return false;
+        out = v;
+        ++i;
+        return true;
+    };
+    bool ok = true;
+    if (arg == "--download-model") ok = text(options.model);
+    else if (arg == "--download-version") ok = text(options.version);
+    else if (arg == "--download-oem") ok = text(options.oemVersion);
+    else if (arg == "--download-only-digit") options.onlyVersionDigit = true;
+    else if (arg == "--download-no-manufacturer") options.noManufacturerReply = true;
+    else if (arg == "--download-nak-frame") ok = count(options.nakFrame);
+    else if (arg == "--download-nak-times") ok = count(options.nakTimes);
+    else if (arg == "--download-silent-after") ok = count(options.silentAfter);
+    else if (arg == "--download-lying-length") options.lyingLength = true;
+    else if (arg == "--download-image") ok = text(options.imagePath);
+    else ok = false;
+    bad = !ok;
+    return true;
 }
 
 } // namespace sim::download

@@ -23,7 +23,13 @@ struct IsdnDownloadOptions {
     int nakFrame = 0, nakTimes = 0; // NAK the frame of this number this many times
     int silentAfter = 0;          // no answer from the frame of this number on
     bool lyingLength = false;     // every length field claims one byte more than follows
+    std::string imagePath;        // the flash is written there at the restart
 };
+
+// Takes the download switch at argv[i] (and its value) into options; false when argv[i]
+// is none of them, `bad` when its value is missing or wrong.
+bool TakeIsdnDownloadOption(int argc, char **argv, int &i, IsdnDownloadOptions &options, bool &bad);
+const char *IsdnDownloadUsage();
 
 class IsdnDownloadPart : public sim::pabx::ServicePart {
 public:

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace sim::download;
 using sim::pabx::Bytes;
 
@@ -110,6 +112,51 @@ TEST(IsdnDownloadPartTest, FaultSwitchesShapeTheAnswers)
     const auto answer = lying.Data({}, Text(Stx("0")));
     ASSERT_EQ(answer.size(), 1u);
     EXPECT_EQ(answer[0][2], 4); // one more than the 3 bytes behind the header
+}
+
+TEST(IsdnDownloadPartTest, TheSwitchesAreTakenWithTheirValuesAndBadOnesRefused)
+{
+    struct Row {
+        std::vector<std::string> args;
+        bool taken, bad;
+    } rows[] = {
+        {{"--download-model", "K53wv"}, true, false},
+        {{"--download-nak-frame", "3"}, true, false},
+        {{"--download-nak-frame", "x"}, true, true},
+        {{"--download-image"}, true, true},
+        {{"--download-unknown"}, true, true},
+        {{"--pace"}, false, false},
+    };
+    for (auto &row : rows) {
+        std::vector<char *> argv;
+        for (auto &a : row.args)
+            argv.push_back(a.data());
+        IsdnDownloadOptions options;
+        int i = 0;
+        bool bad = false;
+        EXPECT_EQ(TakeIsdnDownloadOption(int(argv.size()), argv.data(), i, options, bad), row.taken) << row.args[0];
+        EXPECT_EQ(bad, row.bad) << row.args[0];
+        if (row.taken && !row.bad) {
+            EXPECT_EQ(i, 1);
+        }
+    }
+}
+
+TEST(IsdnDownloadPartTest, TheRestartWritesTheFlashToTheImageFile)
+{
+    const std::string path = testing::TempDir() + "isdn_download_image.bin";
+    std::remove(path.c_str());
+    IsdnDownloadPart part(With([](IsdnDownloadOptions &o) { o.imagePath = testing::TempDir() + "isdn_download_image.bin"; }));
+    part.Data({}, Text(Stx("3S206000000AABB97\r")));
+    part.Data({}, Text(Stx("4")));
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 0, SEEK_END);
+    EXPECT_EQ(std::ftell(f), long(FlashImage::kSize));
+    std::fseek(f, 0, SEEK_SET);
+    EXPECT_EQ(std::fgetc(f), 0xAA);
+    std::fclose(f);
+    std::remove(path.c_str());
 }
 
 } // namespace
