@@ -1,6 +1,7 @@
 #include "sim/download/download_command.h"
 
 #include "sim/download/download_peer.h"
+#include "sim/download/flash_image.h"
 #include "sim/line/pty_line.h"
 
 #include <cerrno>
@@ -105,18 +106,6 @@ long LineMs(std::size_t bytes, const LineState &line)
 {
     const long baud = line.baud > 0 ? line.baud : 9600;
     return static_cast<long>(bytes * (9 + line.stopBits) * 1000 / baud);
-}
-
-bool SaveImage(const std::string &path, const std::vector<std::uint8_t> &image)
-{
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(image.data()), static_cast<std::streamsize>(image.size()));
-        if (!out.flush())
-            return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 } // namespace
@@ -224,7 +213,7 @@ int runDownloadCommand(int argc, char **argv)
         for (; complaintsShown < pabx.Complaints().size(); ++complaintsShown)
             std::fprintf(stderr, "pabxsim: %s\n", pabx.Complaints()[complaintsShown].c_str());
         if (pabx.Restarted() && !saved && !imagePath.empty()) {
-            saved = SaveImage(imagePath, pabx.Image());
+            saved = SaveFlashImage(imagePath, pabx.Image());
             if (!saved)
                 std::fprintf(stderr, "pabxsim: cannot write %s\n", imagePath.c_str());
             std::printf("image written\n");

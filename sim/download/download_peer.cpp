@@ -11,24 +11,9 @@ const char STX = 2, ETX = 3, EOT = 4, ACK = 6, NAK = 0x15;
 
 std::string Frame(std::string_view body) { return std::string(1, STX) + std::string(body) + ETX; }
 
-int Hex(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-int HexByte(std::string_view s, std::size_t at)
-{
-    if (at + 1 >= s.size()) return -1;
-    const int h = Hex(s[at]), l = Hex(s[at + 1]);
-    return h < 0 || l < 0 ? -1 : h * 16 + l;
-}
-
 } // namespace
 
-DownloadPeer::DownloadPeer(DownloadOptions options) : m_options(std::move(options)), m_image(kImageSize, 0xFF) {}
+DownloadPeer::DownloadPeer(DownloadOptions options) : m_options(std::move(options)) {}
 
 std::string DownloadPeer::VersionReply() const
 {
@@ -141,11 +126,11 @@ std::vector<DownloadPeer::Write> DownloadPeer::HandleFrame(const std::string &fr
     case '5': return Answer(Frame("6"), 200);
     case '3':
         TakeTextBlock(std::string_view(frame).substr(2, frame.size() - 3));
-        return Answer(m_endSeen ? Frame(std::string(1, EOT)) : ack);
+        return Answer(m_flash.EndSeen() ? Frame(std::string(1, EOT)) : ack);
     case ':':
         if (!TakeBinaryBlock(frame))
             return Answer(nak);
-        return Answer(m_binaryOffset >= kImageSize ? Frame(std::string(1, EOT)) : ack);
+        return Answer(m_flash.Full() ? Frame(std::string(1, EOT)) : ack);
     case '4':
         m_restarted = true;
         return Answer(ack);
@@ -155,42 +140,12 @@ std::vector<DownloadPeer::Write> DownloadPeer::HandleFrame(const std::string &fr
 
 bool DownloadPeer::TakeBinaryBlock(const std::string &frame)
 {
-    const std::size_t n = frame.size() - 8;
-    unsigned sum = 0;
-    for (std::size_t i = 0; i < frame.size() - 2; ++i)
-        sum += static_cast<unsigned char>(frame[i]);
-    if (frame[2] != 0 || frame[3] != 0 || frame.back() != ETX ||
-        static_cast<unsigned char>(frame[frame.size() - 2]) != ((0xFF - sum) & 0xFF)) {
-        m_complaints.push_back("binary frame " + std::to_string(m_frameNumber) + " damaged");
-        return false;
-    }
-    for (std::size_t i = 0; i < n && m_binaryOffset < kImageSize; ++i)
-        m_image[m_binaryOffset++] = static_cast<std::uint8_t>(frame[6 + i]);
-    return true;
+    if (m_flash.TakeBinaryFrame(frame))
+        return true;
+    m_complaints.push_back("binary frame " + std::to_string(m_frameNumber) + " damaged");
+    return false;
 }
 
-void DownloadPeer::TakeTextBlock(std::string_view text)
-{
-    // Records may run across blocks: keep the unfinished line for the next one.
-    m_textCarry += text;
-    std::size_t start = 0;
-    for (std::size_t cr; (cr = m_textCarry.find('\r', start)) != std::string::npos; start = cr + 1) {
-        const std::string_view record = std::string_view(m_textCarry).substr(start, cr - start);
-        if (record.starts_with("S7") || record.starts_with("S8") || record.starts_with("S9"))
-            m_endSeen = true;
-        if (!record.starts_with("S2"))
-            continue;
-        const int count = HexByte(record, 2);
-        if (count < 4 || record.size() < 4 + 2u * count) {
-            m_complaints.push_back("text record damaged: " + std::string(record));
-            continue;
-        }
-        const long address = HexByte(record, 4) << 16 | HexByte(record, 6) << 8 | HexByte(record, 8);
-        for (int i = 0; i < count - 4; ++i)
-            if (address + i < static_cast<long>(kImageSize))
-                m_image[address + i] = static_cast<std::uint8_t>(HexByte(record, 10 + 2 * i));
-    }
-    m_textCarry.erase(0, start);
-}
+void DownloadPeer::TakeTextBlock(std::string_view text) { m_flash.TakeText(text, m_complaints); }
 
 } // namespace sim::download

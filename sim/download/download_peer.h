@@ -7,6 +7,8 @@
 //   for (auto &w : pabx.Receive(bytesFromPc, lineNow)) { sleep(w.delayMs); write(w.bytes); }
 //   pabx.Image();   // the 1 MiB flash image once the restart came
 
+#include "sim/download/flash_image.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,7 +57,7 @@ public:
 
     // The flash as the PC left it: binary blocks in order, or the S2 records of the
     // text blocks; 0xFF where nothing was written.
-    const std::vector<std::uint8_t> &Image() const { return m_image; }
+    const std::vector<std::uint8_t> &Image() const { return m_flash.Bytes(); }
     bool Restarted() const { return m_restarted; }
     std::size_t FramesSeen() const { return m_frameNumber; }
     int VersionRequests() const { return m_versionRequests; }
@@ -71,15 +73,12 @@ private:
 
     DownloadOptions m_options;
     std::string m_pending;
-    std::vector<std::uint8_t> m_image;
-    std::size_t m_binaryOffset = 0;
-    std::string m_textCarry;
+    FlashImage m_flash;
     std::size_t m_frameNumber = 0;
     int m_versionRequests = 0;
     int m_naksGiven = 0;
     long m_announcedBaud = 0;
     bool m_loggedIn = false;
-    bool m_endSeen = false;
     bool m_restarted = false;
     std::vector<std::string> m_complaints;
 };

@@ -1,5 +1,6 @@
 #include "sim/isdn/isdn_command.h"
 
+#include "sim/download/isdn_download_part.h"
 #include "sim/isdn/exchange_server.h"
 #include "sim/isdn/pabx_far_ends.h"
 #include "sim/isdn/session_peer.h"
@@ -46,8 +47,8 @@ void usage(std::FILE *to)
                  "--refuse           the far end is busy (0x3491)\n"
                  "--no-answer        the far end never answers (never opens the B3 link of a call to the PC)\n"
                  "--hang-up-after N  the far end hangs up after N blocks\n"
-                 "PABX options:\n%s",
-                 sim::pabx::PabxUsage());
+                 "PABX options:\n%s%s",
+                 sim::pabx::PabxUsage(), sim::download::IsdnDownloadUsage());
 }
 
 bool number(const char *text, int max, int &out)
@@ -92,12 +93,20 @@ int runIsdnCommand(int argc, char **argv)
     sim::pabx::PabxOptions pabxOptions;
     // The exchange's callers read only its first line.
     pabxOptions.logFrames = false;
+    sim::download::IsdnDownloadOptions downloadOptions;
     FarEndSwitches everyFarEnd;
     std::map<std::string, FarEndSwitches> farEndSwitches;
     FarEndSwitches *current = &everyFarEnd;
     for (int i = 0; i < argc; ++i) {
         bool bad = false;
         if (sim::pabx::TakePabxOption(argc, argv, i, pabxOptions, bad)) {
+            if (bad) {
+                usage(stderr);
+                return 2;
+            }
+            continue;
+        }
+        if (sim::download::TakeIsdnDownloadOption(argc, argv, i, downloadOptions, bad)) {
             if (bad) {
                 usage(stderr);
                 return 2;
@@ -142,6 +151,9 @@ int runIsdnCommand(int argc, char **argv)
     options.controllers.assign(std::size_t(controllers), ControllerProfile{});
     sim::line::EchoPart echo;
     sim::pabx::PabxSetup pabx(pabxOptions);
+    // The download service answers the logins of its kind.
+    sim::download::IsdnDownloadPart download(downloadOptions);
+    pabx.Parts().Register(2, download);
     if (pabx.Enabled() && !pabxOptions.dumpPath.empty() && !pabx.SaveStore())
         return 1;
     if (pabx.Enabled())

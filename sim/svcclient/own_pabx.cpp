@@ -1,5 +1,6 @@
 #include "sim/svcclient/own_pabx.h"
 
+#include "sim/download/isdn_download_part.h"
 #include "sim/isdn/session_peer.h"
 #include "sim/pabx/pabx_setup.h"
 #include "sim/pabx/service_kinds.h"
@@ -43,6 +44,9 @@ std::unique_ptr<sim::pabx::PabxSetup> MakeOwnPabx()
         return nullptr;
     }
     pabx->SaveStore();
+    // The download service answers the logins of its kind.
+    static sim::download::IsdnDownloadPart download(sim::download::IsdnDownloadOptions{});
+    pabx->Parts().Register(2, download);
     return pabx;
 }
 
