@@ -30,7 +30,7 @@ bool Digits(const char *text, std::size_t maxLength)
 
 const char *PabxUsage()
 {
-    return "  --pabx 420|390       answer as a PABX of that firmware does, printing every data frame\n"
+    static const std::string text = std::string("  --pabx 420|390       answer as a PABX of that firmware does, printing every data frame\n"
            "  --pin DIGITS         the PABX's access PIN (1234)\n"
            "  --dump FILE          write the PABX's store to FILE at start, after each logout and at exit\n"
            "  --quiet              print no data frames\n"
@@ -46,7 +46,10 @@ const char *PabxUsage()
            "  --bad-login-answer   answer a login with a message whose length field lies\n"
            "  --silent-logout      leave a logout unanswered\n"
            "  --other-reference    answer data under another session reference\n"
-           "  --refuse-writes      refuse every write\n";
+           "  --refuse-writes      refuse every write\n"
+           "LCR side (user id 4, link service 0x42):\n") +
+                                  sim::lcr::LcrUsage();
+    return text.c_str();
 }
 
 bool TakePabxOption(int argc, char **argv, int &i, PabxOptions &o, bool &bad)
@@ -106,7 +109,7 @@ bool TakePabxOption(int argc, char **argv, int &i, PabxOptions &o, bool &bad)
     else if (arg == "--refuse-writes")
         o.refuseWrites = true;
     else
-        return false;
+        return sim::lcr::TakeLcrOption(argc, argv, i, o.lcr, bad);
     bad = !ok;
     return true;
 }
@@ -114,6 +117,7 @@ bool TakePabxOption(int argc, char **argv, int &i, PabxOptions &o, bool &bad)
 PabxSetup::PabxSetup(const PabxOptions &options) : m_options(options)
 {
     m_configuration.RegisterIn(m_parts);
+    m_lcr.RegisterIn(m_parts);
     m_lcrLink.connectCode = LinkLcrConnectCode;
     m_link.Register(LinkConfigurationService, m_configurationPart);
     m_link.Register(LinkLcrService, m_lcrPart);
