@@ -34,9 +34,16 @@ protected:
     std::vector<std::string> Client(std::vector<std::string> arguments)
     {
         ChildProcess client(programFolder() + "/lcr_link_client", arguments);
+        // Its last line is the document after the result; the link control program it started
+        // may keep its output open beyond it.
         std::vector<std::string> lines;
-        for (std::string line = client.readLine(60000); !line.empty(); line = client.readLine(60000))
+        bool result = false;
+        for (std::string line = client.readLine(60000); !line.empty(); line = client.readLine(60000)) {
             lines.push_back(line);
+            result = result || line.rfind("result ", 0) == 0;
+            if (result && line.rfind("doc ", 0) == 0)
+                break;
+        }
         EXPECT_EQ(client.wait(), 0);
         return lines;
     }

@@ -3,12 +3,15 @@
 // without a window, printing what the dialog would show, and gives up after a failure as a user
 // pressing Cancel would:
 //
-//   lcr_link_client send [--table N] [--pabx-download] | read | download
+//   lcr_link_client send [--table N] [--providers N] [--pabx-download] [--timing] | read | download
+// --timing prints "elapsed MS" from the transport connect to the end.
 //     -> "title 2100", ..., "end 1", "result 1", "doc mode=5 server=0180512345 ..."
 
+#include "lcr/core/lcr_trace.h"
 #include "lcr/core/tarifload_doc.h"
 #include "lcr/link/interface_cti.h"
 #include "platform/event_loop.h"
+#include "sample_document.h"
 
 #include <cstdio>
 #include <cstring>
@@ -63,7 +66,12 @@ public:
     void HideRetry() override {}
     void Tell(unsigned id) override { Say("told " + std::to_string(id)); }
     void SetWaitCursor(bool) override {}
-    void End(int result) override { Say("end " + std::to_string(result)); }
+    void End(int result) override
+    {
+        Say("end " + std::to_string(result));
+        ended = platform::SystemClock::instance().monotonicMs();
+    }
+    std::int64_t ended = 0;
 
 private:
     platform::EventLoop &m_loop;
@@ -94,30 +102,6 @@ std::string Describe(const CTarifloadDoc &doc)
            " prefix=" + doc.m_strCarrierPrefix + " providers=" + providers + " table=" + table;
 }
 
-void Fill(CTarifloadDoc &doc, std::size_t tableLength, bool pabxDownload)
-{
-    doc.m_bLcrEnabled = true;
-    doc.m_nLcrMode = 1;
-    doc.m_nTotalFallbackDepth = 3;
-    doc.m_strServerNumber = "0180512345";
-    doc.m_strCarrierPrefix = "10";
-    doc.m_bPabxDownload = pabxDownload;
-    const std::uint8_t codes[][2] = {{0x01, 0xD0}, {0x33, 0xD0}, {0x08, 0x80}, {0x70, 0xD0}};
-    for (int i = 0; i < 4; ++i) {
-        ProviderRecord r;
-        r.code[0] = codes[i][0];
-        r.code[1] = codes[i][1];
-        r.flags = i < 3 ? ProviderRecord::kSelected : 0;
-        doc.m_pProviderList.push_back(r);
-    }
-    doc.m_nProviders = 4;
-    doc.m_nSelectedProviders = 3;
-    doc.m_pLcrTable.resize(tableLength);
-    for (std::size_t i = 0; i < tableLength; ++i)
-        doc.m_pLcrTable[i] = std::uint8_t(i * 13 + 1);
-    doc.m_nLcrTableLength = int(tableLength);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -126,10 +110,15 @@ int main(int argc, char **argv)
         return 2;
     const std::string job = argv[1];
     std::size_t tableLength = 1000;
-    bool pabxDownload = false;
+    bool pabxDownload = false, timing = false;
+    int providers = 3;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--table") && i + 1 < argc)
             tableLength = std::strtoul(argv[++i], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--providers") && i + 1 < argc)
+            providers = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--timing"))
+            timing = true;
         else if (!std::strcmp(argv[i], "--pabx-download"))
             pabxDownload = true;
         else
@@ -137,6 +126,12 @@ int main(int argc, char **argv)
     }
     platform::EventLoop loop;
     HeadlessRunner runner(loop);
+    std::int64_t connected = 0;
+    if (timing)
+        lcr::SetTraceSink([&connected](int, std::string_view line) {
+            if (!connected && line.find("SendBccConnect") != std::string_view::npos)
+                connected = platform::SystemClock::instance().monotonicMs();
+        });
     CtiInterfaceSetup setup;
     setup.runner = &runner;
     setup.userName = "lcrtest";
@@ -144,10 +139,12 @@ int main(int argc, char **argv)
     CTarifloadDoc doc(DocumentEnvironment{}, true), readBack(DocumentEnvironment{}, true);
     int result = 2;
     if (job == "send") {
-        Fill(doc, tableLength, pabxDownload);
+        lcr::test::FillSampleDocument(doc, providers, tableLength, pabxDownload);
         Say(Describe(doc));
         result = cti.SendLCRData(doc, readBack);
         Say("result " + std::to_string(result));
+        if (timing)
+            Say("elapsed " + std::to_string(runner.ended - connected));
         Say(Describe(readBack));
     } else if (job == "read" || job == "download") {
         result = job == "read" ? cti.ReceiveLCRData(doc) : cti.RequestLCRDownload(doc);
