@@ -14,7 +14,9 @@ TEST_F(LcrCodecTest, EnvelopesWrapAndUnwrapTheSameFrame)
     EXPECT_EQ(Wrap(Envelope::Link, 0x07, frame), Hex("02 F0 80 00 08 03 07 1C 00 03 18 00 01"));
     EXPECT_EQ(Wrap(Envelope::Bare, 0x07, frame), frame);
     for (Envelope e : {Envelope::Link, Envelope::Bare}) {
-        const auto view = Unwrap(e, 0x07, Wrap(e, 0x07, frame));
+        // The view points into the message: it must outlive the checks.
+        const ByteVector message = Wrap(e, 0x07, frame);
+        const auto view = Unwrap(e, 0x07, message);
         ASSERT_TRUE(view);
         EXPECT_EQ(view->command, 0x1C);
         EXPECT_TRUE(view->LengthAgrees());

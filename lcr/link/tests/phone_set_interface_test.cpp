@@ -73,6 +73,8 @@ TEST_F(PhoneSetInterfaceTest, RequestsGoToTheChosenClassAndTheWordIsKept)
 
 TEST_F(PhoneSetInterfaceTest, TheDocumentsMemberUsesTheStringTablesDefault)
 {
+    // With no word stored: the cases before this one keep theirs in the same profile.
+    Profile().removeEntry("Preferences", "Phone set interface");
     CTarifloadDoc doc(Environment(0xFFFF), true);
     EXPECT_EQ(doc.m_PhoneSetInterface.Interface(), 0x200u);
     CTarifloadDoc temp(Environment(0xFFFF), true);
