@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,7 @@ class Prompter;
 namespace lcr {
 
 class CTarifloadDoc;
+class PhoneSetInterfaceClass;
 
 // The frame's part: wait cursor, status bar pane 0, the views, and the first
 // download dialog. Each does nothing unless the program says otherwise.
@@ -47,6 +50,8 @@ struct DocumentEnvironment {
     ui::Prompter *prompter = nullptr;    // none: messages are only traced, questions declined
     DocumentHost *host = nullptr;        // none: no cursor, status bar or views
     const platform::Clock *clock = nullptr; // none: the system clock
+    // Makes the phone set interfaces' classes; none: every transfer request gives 1.
+    std::function<std::unique_ptr<PhoneSetInterfaceClass>(std::uint32_t word)> interfaces;
 };
 
 } // namespace lcr

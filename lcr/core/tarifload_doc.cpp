@@ -34,6 +34,9 @@ CTarifloadDoc::CTarifloadDoc(DocumentEnvironment environment, bool temporary)
     Trace(1, "CTarifloadDoc::CTarifloadDoc");
     m_dtSchedule = DateTimeOf(Clock().localNow());
     m_dtNow = m_dtSchedule;
+    m_PhoneSetInterface.Attach(Profile(), m_environment.features,
+                               m_environment.texts ? *m_environment.texts : TlangdeTable(), m_environment.interfaces,
+                               !m_bTemporary);
     if (!m_bTemporary)
         ReadProviderListFile();
 }

@@ -19,6 +19,7 @@
 #include "lcr/core/document_host.h"
 #include "lcr/core/lcr_image.h"
 #include "lcr/core/nibbles.h"
+#include "lcr/core/phone_set_interface.h"
 #include "lcr/core/provider_record.h"
 #include "platform/app_profile.h"
 
@@ -91,13 +92,15 @@ public:
     int OnNewInternationalNumTable(Bytes section);
     int OptimizeLCRTable();
     int GetEstimatedLCRTableSize(std::uint32_t *size) const;
+    // Writes a refused image as it came to "err_lcr.bin" in the current folder, for inspection.
+    void DumpRefusedImage(Bytes image) const;
 
     // The first charge block of a provider code (masked), or null.
     const std::uint8_t *FindChargeBlock(std::uint16_t maskedCode) const;
     // The most providers that may be selected at once.
     int SelectionLimit() const { return int(m_environment.features & 0xFF); }
 
-    // m_PhoneSetInterface: added with the interfaces.
+    CPhoneSetInterface m_PhoneSetInterface;
     bool m_bLcrEnabled = true;
     std::int32_t m_lCurrentItem = -1; // page index | item << 16; -1 none
     std::string m_strServerNumber;    // strings are Windows-1252 bytes
@@ -165,7 +168,7 @@ private:
     void FreeLcrTable();
     // Points the section members and the charge-block array into m_pLcrTable.
     void BindSections();
-    void DumpRefusedImage(Bytes image) const;
+
 
     DocumentEnvironment m_environment;
     bool m_bModified = false;

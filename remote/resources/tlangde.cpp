@@ -7,6 +7,14 @@ namespace remote {
 namespace {
 
 constexpr platform::StringResource kTexts[] = {
+    // The phone set interfaces: the default interface word (the computer-telephony link) and
+    // the transfer dialogs.
+    {2001, "512"},
+    {2100, "LCR-Daten an die TK-Anlage senden"},
+    {2101, "LCR-Daten aus der TK-Anlage lesen"},
+    {2102, "Fehler bei der Übertragung"},
+    {2105, "Die TK-Anlage holt die LCR-Tabelle vom LCR-Server..."},
+    {2107, "Die Verbindung zur TK-Anlage kann nicht geöffnet werden."},
     // The LCR document and its table image.
     {2103, "LCR-Daten werden übernommen..."},
     {2106, "Die LCR-Tabelle ist fehlerhaft und kann nicht verwendet werden."},

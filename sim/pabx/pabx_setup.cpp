@@ -47,7 +47,8 @@ const char *PabxUsage()
            "  --bad-login-answer   answer a login with a message whose length field lies\n"
            "  --silent-logout      leave a logout unanswered\n"
            "  --other-reference    answer data under another session reference\n"
-           "  --refuse-writes      refuse every write\n") + ChargeUsage();
+           "  --refuse-writes      refuse every write\n") + ChargeUsage() +
+           "LCR side (user id 4, link service 0x42):\n" + sim::lcr::LcrUsage();
     return usage.c_str();
 }
 
@@ -110,7 +111,7 @@ bool TakePabxOption(int argc, char **argv, int &i, PabxOptions &o, bool &bad)
     else if (arg == "--refuse-writes")
         o.refuseWrites = true;
     else
-        return false;
+        return sim::lcr::TakeLcrOption(argc, argv, i, o.lcr, bad);
     bad = !ok;
     return true;
 }
@@ -118,6 +119,7 @@ bool TakePabxOption(int argc, char **argv, int &i, PabxOptions &o, bool &bad)
 PabxSetup::PabxSetup(const PabxOptions &options) : m_options(options)
 {
     m_configuration.RegisterIn(m_parts);
+    m_lcr.RegisterIn(m_parts);
     m_lcrLink.connectCode = LinkLcrConnectCode;
     m_link.Register(LinkConfigurationService, m_configurationPart);
     m_link.Register(LinkLcrService, m_lcrPart);

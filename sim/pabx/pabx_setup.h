@@ -2,6 +2,7 @@
 // The PABX side as pabxsim runs it: its command-line switches, its store of golden blocks, the
 // frame log on stdout and the store dump a test reads back.
 
+#include "sim/lcr/lcr_part.h"
 #include "sim/line/dispatching_part.h"
 #include "sim/pabx/charge_part.h"
 #include "sim/pabx/golden_blocks.h"
@@ -22,6 +23,7 @@ struct PabxOptions {
     std::uint8_t unknownUserError = 1;
     bool refuseWrites = false;
     ChargeOptions charges;
+    sim::lcr::LcrOptions lcr; // the LCR side (user id 4)
 };
 
 // Takes the switch at argv[i] (and its value, advancing i) when it is one of the PABX's.
@@ -56,6 +58,7 @@ private:
     BlockStore m_store;
     ServiceParts m_parts;
     ConfigurationPart m_configuration{m_store};
+    sim::lcr::LcrPart m_lcr{m_options.lcr};
     SessionCore m_configurationLink{m_parts};
     SessionCore m_lcrLink{m_parts};
     PabxPart m_configurationPart{m_configurationLink};
