@@ -41,6 +41,7 @@ const char *PabxUsage()
            "  --short-at K         cut the reply to data frame K by one byte\n"
            "  --lying-at K         a wrong length field in the reply to data frame K\n"
            "  --refuse-login       refuse the login (state 0)\n"
+           "  --login-as NAME:PW   refuse every other login (error value 2)\n"
            "  --unknown-user-error N  the error value for a login of a user id no part serves (1)\n"
            "  --no-pi-answer       leave the transport connect unanswered\n"
            "  --short-pi-answer    answer the transport connect without its last byte\n"
@@ -95,6 +96,8 @@ bool TakePabxOption(int argc, char **argv, int &i, PabxOptions &o, bool &bad)
         ok = frame(o.faults.lyingAtFrame);
     else if (arg == "--refuse-login")
         o.faults.refuseLogin = true;
+    else if (arg == "--login-as")
+        ok = value() && std::strchr(v, ':') && (o.faults.onlyLogin = std::string(v), true);
     else if (arg == "--unknown-user-error") {
         std::size_t error = 0;
         ok = value() && Count(v, error) && error <= 0xFF && (o.unknownUserError = std::uint8_t(error), true);

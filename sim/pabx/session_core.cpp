@@ -136,6 +136,8 @@ std::vector<Bytes> SessionCore::Login(const Bytes &m)
     if (!part)
         return {State(0, kStateError, unknownUserError, userId)};
     LoginRequest request{userId, Text(*parameters, kUserName), Text(*parameters, kPassword)};
+    if (faults.onlyLogin && request.userName + ":" + request.password != *faults.onlyLogin)
+        return {State(0, kStateError, std::uint8_t(2), userId)};
     if (const auto error = part->Login(request))
         return {State(0, kStateError, *error, userId)};
     const std::uint8_t reference = FreeReference();

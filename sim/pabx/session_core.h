@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace sim::pabx {
 
@@ -31,6 +32,7 @@ struct SessionFaults {
     bool shortConnectAnswer = false;          // the answer lacks its last byte
     bool badLoginAnswer = false;              // the login's answer is no well-formed session message
     bool silentLogout = false;                // no answer to a logout
+    std::optional<std::string> onlyLogin;     // "name:password" of the one login accepted (error value 2 to others)
 };
 
 class SessionCore {

@@ -11,16 +11,26 @@
 //   foreign-send <layer window>            SVC_SENDDATA to a layer not its own; "foreign <result>"
 // It prints "ready", then the notifications: "connect-ind", "connected <ref>",
 // "datasent", "received <hex>", "error <value>", "disconnect <reason>".
+// Started by Pabxsvc for a call (argv[0] a kind's section, no commands), it plays a
+// client program alone: registers for that kind, accepts the call with the kind's
+// "User Name" and "Password", reads two blocks of the PABX's store and ends at the
+// disconnect; its lines go to the file PABXSVC_TEST_CLIENT_LOG names.
 #include "platform/event_loop.h"
 #include "platform/message_target.h"
 #include "platform/messaging.h"
+#include "platform/registry.h"
+#include "platform/secret_store.h"
+#include "remote/include/service_kinds.h"
 #include "remote/include/service_notification.h"
 #include "remote/statview/shared_messages.h"
 #include "remote/svcclient/service_session.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/epoll.h>
@@ -48,18 +58,53 @@ std::vector<std::uint8_t> FromHex(const std::string &text)
     return bytes;
 }
 
-void Say(const std::string &line) { std::cout << line << std::endl; }
+std::ofstream g_log;
+
+void Say(const std::string &line)
+{
+    if (g_log.is_open())
+        g_log << line << std::endl;
+    else
+        std::cout << line << std::endl;
+}
+
+// The kind a started client was started for, from its argv[0].
+std::optional<std::size_t> StartedKind(const char *argv0)
+{
+    for (std::size_t i = 0; i < remote::kServiceKinds.size(); ++i)
+        if (remote::kServiceKinds[i].section == argv0)
+            return i;
+    return std::nullopt;
+}
+
+constexpr const char *kStoreRead = "1C0003990001";
 
 } // namespace
 
-int main()
+int main(int, char **argv)
 {
+    const auto startedKind = StartedKind(argv[0]);
+    std::string startedUser, startedPassword;
+    if (startedKind) {
+        const char *log = std::getenv("PABXSVC_TEST_CLIENT_LOG");
+        if (log)
+            g_log.open(log, std::ios::app);
+        const std::string key = std::string("Software\\Dravo\\Services Zelko\\") +
+                                std::string(remote::kServiceKinds[*startedKind].section);
+        startedUser = platform::registry::readString(platform::RegistryRoot::CurrentUser, key, "User Name").value_or("");
+        const auto stored = platform::registry::readString(platform::RegistryRoot::CurrentUser, key, "Password");
+        startedPassword =
+            platform::secrets::unprotect(platform::secrets::Scope::CurrentUser, stored.value_or("")).value;
+        Say("started " + std::string(argv[0]));
+    }
     platform::EventLoop loop;
     const platform::MessageId message = statview::SharedMessages().zynServiceNotification;
     svcclient::ServiceSession session;
     platform::Handle waitingLayer = 0;
     platform::NamedMutex held;
     int blocksSent = 0;
+    int blocksReceived = 0;
+    platform::Handle connectionWindow = 0; // the connection target, made after the handler
 
     const auto onNotification = [&](const platform::Message &m) -> platform::LResult {
         if (m.id != message)
@@ -67,31 +112,55 @@ int main()
         if (remote::LowWord(m.wParam) == remote::SVC_CONNECT_IND) {
             waitingLayer = static_cast<platform::Handle>(m.lParam);
             Say("connect-ind");
+            if (startedKind)
+                Say(session.Accept(waitingLayer, connectionWindow, true,
+                                   {startedUser, startedPassword, "/usr/bin/testclient"})
+                        ? "accepted"
+                        : "accept failed");
             return 0;
         }
         const auto n = session.OnNotification(m);
         if (!n)
             return 0;
         switch (n->code) {
-        case remote::SVC_CONNECTED: Say("connected " + std::to_string(n->lParam)); break;
+        case remote::SVC_CONNECTED:
+            Say("connected " + std::to_string(n->lParam));
+            if (startedKind)
+                Say("send " + std::to_string(session.Send(FromHex(kStoreRead), 1)));
+            break;
         case remote::SVC_DATASENT:
             ++blocksSent;
             Say("datasent");
             break;
         case remote::SVC_DATARECEIVED:
-            while (auto block = session.TakeReceived())
+            while (auto block = session.TakeReceived()) {
                 Say("received " + Hex(block->bytes));
+                if (startedKind && ++blocksReceived < 2)
+                    Say("send " + std::to_string(session.Send(FromHex(kStoreRead), 2)));
+            }
             break;
         case remote::SVC_ERROR: Say("error " + std::to_string(n->lParam)); break;
-        case remote::SVC_DISCONNECT: Say("disconnect " + std::to_string(n->value)); break;
+        case remote::SVC_DISCONNECT:
+            Say("disconnect " + std::to_string(n->value));
+            if (startedKind)
+                loop.quit(0);
+            break;
         default: break;
         }
         return 0;
     };
     platform::CallbackTarget registered("TestClient", "Test client", onNotification);
     platform::CallbackTarget connection("TestClientConnection", "", onNotification, registered.handle());
+    connectionWindow = connection.handle();
     const auto master = [] { return platform::findTarget(std::nullopt, std::string_view("Master ZYN Zelko")); };
 
+    if (startedKind) {
+        platform::sendMessage(master(), message,
+                              remote::MakeSvcCommand(remote::SVC_REGISTER, static_cast<std::uint16_t>(*startedKind)),
+                              registered.handle());
+        Say("registered");
+        return loop.run();
+    }
     std::string pending;
     loop.watchFd(STDIN_FILENO, EPOLLIN, [&](std::uint32_t) {
         char buffer[4096];

@@ -1,8 +1,10 @@
 // remotesvc as a process of its own, with the real Isdnport and libcapi20, against
 // `pabxsim isdn` as another: calls to the PC placed through the exchange's control
 // socket, the test service library beside the program recording what it is asked.
+#include "platform/messaging.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "platform/secret_store.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +65,7 @@ protected:
         m_log = Env("PABX_TEST_ROOT") + "/testlib.log";
         const std::string home = Env("HOME");
         auto pid = platform::startProgramAt(PABXSIM_PROGRAM, {"pabxsim", "isdn", "--pabx", "420", "--rc-home", home,
-                                                              "--control", m_control});
+                                                              "--control", m_control, "--login-as", "abc:xy"});
         ASSERT_TRUE(pid);
         m_pabxsim = platform::ProcessHandle(*pid);
         ASSERT_TRUE(WaitFor([&] {
@@ -96,12 +98,13 @@ protected:
                                   platform::RegistryValue::number(value));
     }
 
-    void StartRemotesvc()
+    void StartRemotesvc() { StartProgram(ROAD_DIR "/remotesvc", [&] { return Log().find("Open\n") != std::string::npos; }); }
+    void StartProgram(const char *path, const std::function<bool()> &ready)
     {
-        auto pid = platform::startProgramAt(ROAD_DIR "/remotesvc", {"remotesvc"});
+        auto pid = platform::startProgramAt(path, {"remotesvc"});
         ASSERT_TRUE(pid);
         m_remotesvc = platform::ProcessHandle(*pid);
-        ASSERT_TRUE(WaitFor([&] { return Log().find("Open\n") != std::string::npos; }));
+        ASSERT_TRUE(WaitFor(ready));
     }
     std::string Log() { return ReadAll(m_log); }
     bool LogHas(const std::string &line)
@@ -173,6 +176,46 @@ TEST_F(RemotesvcOverPabxsim, TheCallersServiceIsIdentifiedThroughThePabxsAnswer)
     Stop(m_remotesvc);
     EXPECT_TRUE(LogHas("Close"));
     ::unsetenv("REMOTESVC_TESTLIB_SERVES");
+}
+
+// The real service library: Remotesvc of the program folder loads libpabxsvc.so, whose
+// Configuration kind starts the configured test client for the call.
+TEST_F(RemotesvcOverPabxsim, AConfigurationCallReachesTheConfiguredClientThroughPabxsvc)
+{
+    const std::string clientLog = Env("PABX_TEST_ROOT") + "/client.log";
+    ::setenv("PABXSVC_TEST_CLIENT_LOG", clientLog.c_str(), 1);
+    Machine("Service Library 1", "Pabxsvc");
+    const char *section = "Software\\Dravo\\Services Zelko\\Configuration";
+    using platform::RegistryRoot;
+    using platform::RegistryValue;
+    platform::registry::write(RegistryRoot::CurrentUser, section, "Application",
+                              RegistryValue::string(TEST_CLIENT_PROGRAM));
+    platform::registry::write(RegistryRoot::CurrentUser, section, "User Name", RegistryValue::string("abc"));
+    const auto sealed = platform::secrets::protect(platform::secrets::Scope::CurrentUser, "xy");
+    ASSERT_TRUE(sealed);
+    platform::registry::write(RegistryRoot::CurrentUser, section, "Password", RegistryValue::string(*sealed));
+    StartProgram(REMOTESVC_PROGRAM, [] {
+        return platform::findTarget(std::nullopt, std::string_view("Master ZYN Zelko")) != 0;
+    });
+    const std::string answer = Control("call called=42 calling=123 subaddress=KF");
+    ASSERT_EQ(answer.rfind("ok plci=", 0), 0u) << answer;
+    const auto clientSaid = [&](const std::string &line) {
+        return WaitFor([&] { return ReadAll(clientLog).find(line) != std::string::npos; });
+    };
+    ASSERT_TRUE(clientSaid("started Configuration\n")) << ReadAll(clientLog);
+    ASSERT_TRUE(clientSaid("accepted\n")) << ReadAll(clientLog);
+    ASSERT_TRUE(clientSaid("connected ")) << "the login with the configured user: " << ReadAll(clientLog);
+    const auto received = [&] {
+        const std::string text = ReadAll(clientLog);
+        std::size_t count = 0;
+        for (std::size_t at = text.find("received 1C"); at != std::string::npos; at = text.find("received 1C", at + 1))
+            ++count;
+        return count;
+    };
+    ASSERT_TRUE(WaitFor([&] { return received() == 2; })) << "two blocks of the store: " << ReadAll(clientLog);
+    EXPECT_EQ(Control("hang-up " + answer.substr(3)), "ok");
+    EXPECT_TRUE(clientSaid("disconnect ")) << "the client is told the call ended: " << ReadAll(clientLog);
+    ::unsetenv("PABXSVC_TEST_CLIENT_LOG");
 }
 
 } // namespace

@@ -114,5 +114,25 @@ TEST_F(PabxSide, ARefusedLoginTakesNoData)
     EXPECT_TRUE(Data("1C 00 03 10 00 01").empty());
 }
 
+TEST_F(PabxSide, OnlyTheNamedLoginIsAcceptedWhenOneIsNamed)
+{
+    core.faults.onlyLogin = "Username:PC_Konfiguration";
+    LogIn();
+    EXPECT_FALSE(Data("1C 00 03 10 00 01").empty());
+
+    BlockStore s;
+    LoadGolden(s, Firmware::V420);
+    for (const char *other : {"Username:PC_Konfiguratio", "User:PC_Konfiguration"}) {
+        SCOPED_TRACE(other);
+        SessionCore strict(s);
+        strict.faults.onlyLogin = other;
+        strict.Received(Hex("03 01 80 00"));
+        const auto answer = strict.Received(kLoginA);
+        ASSERT_EQ(answer.size(), 1u);
+        EXPECT_NE(answer[0], Hex("02 F0 80 00 0D 04 07 03 00 01 01 04 00 00 05 00 01 06"));
+        EXPECT_TRUE(strict.Received(Hex("02 F0 80 00 08 03 07 1C 00 03 10 00 01")).empty());
+    }
+}
+
 } // namespace
 } // namespace sim::pabx
