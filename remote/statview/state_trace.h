@@ -10,7 +10,7 @@
 //   Trace().StateTrace(1, "Alert[PLCI 0x%8.8X]", plci);        // "Isdnport: Alert[PLCI 0x00000101]"
 //   Trace().StateTraceHex(5, "PI-TPDU: ", bytes, 4);
 //
-// The level travels with each call (the spec's message level set just before it),
+// The level travels with each call rather than in a variable set just before it,
 // so two threads cannot change each other's level. The settings of "Debug" are
 // read once, at the first call; a call above the configured level returns after one
 // comparison. Outside data goes in through "%s" only; never pass a user name or a
