@@ -1,9 +1,41 @@
 #include "charges/app/qt_charge_dialogs.h"
 
+#include "charges/dialogs/dib_bitmap.h"
 #include "charges/filter/filter_dialog.h"
+#include "ui/about_box.h"
 #include "ui/dialog_runner.h"
 
+#include <QPainter>
+#include <QRect>
+
 namespace charges {
+namespace {
+
+constexpr int kAboutBitmap = 131; // the program's own picture
+
+// The picture of the About box, painted by the bitmap class; none when it cannot load.
+QPixmap AboutPicture() {
+    const CDIBmp bitmap;
+    QRect size;
+    if (!bitmap.GetSize(&size, kAboutBitmap))
+        return {};
+    QPixmap picture(size.size());
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    bitmap.Draw(painter, 0, 0, kAboutBitmap);
+    return picture;
+}
+
+} // namespace
+
+void QtChargeDialogs::ShowAbout() {
+    ui::AboutBoxContent content;
+    content.title = QStringLiteral("Chargelog");
+    content.version = {CHARGELOG_VERSION};
+    content.picture = AboutPicture();
+    ui::AboutBox box(content, m_parent);
+    m_runner.Run(box);
+}
 
 bool QtChargeDialogs::RunFilter(std::uint32_t columnWord) {
     CDlg_Filter dialog(m_context, columnWord, m_parent, &m_prompter, &m_runner);

@@ -28,6 +28,7 @@ public:
     FileExistsChoice AskFileExists(const std::string &path) override;
     std::optional<ChargeUnitChoice> AskChargeUnit(const ChargeUnitChoice &current) override;
     std::optional<int> AskMedium(int media) override;
+    void ShowAbout() override;
 
 private:
     std::function<bool()> m_serviceAvailable;

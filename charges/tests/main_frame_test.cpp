@@ -6,16 +6,19 @@
 
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 
+#include "charges/app/qt_charge_dialogs.h"
 #include "charges/frame/geb_view.h"
 #include "charges/frame/list_box_records.h"
 #include "charges/frame/main_frame.h"
 #include "charges/frame/view_logic.h"
 #include "charges/tests/charge_shell_fixture.h"
+#include "ui/dialog_runner.h"
 #include "ui/tests/qt_app.h"
 
 namespace charges {
@@ -141,6 +144,31 @@ TEST_F(MainFrameTest, ControlBarsNineAndThePlaceAreKeptInMainFrame) {
     const std::string text = FileText(ini);
     EXPECT_NE(text.find("ControlBars=11"), std::string::npos);
     EXPECT_NE(text.find("Width=700"), std::string::npos);
+}
+
+} // namespace
+} // namespace charges
+
+namespace charges {
+namespace {
+
+TEST(ChargeAboutBox, ShowsTheProgramWithItsPaintedPicture) {
+    ::TestApp();
+    ChargeContext context;
+    ui::ScriptedPrompter prompter;
+    ui::ScriptedDialogRunner runner;
+    QString title;
+    bool hasPicture = false;
+    runner.Queue(QDialog::Accepted, [&](QDialog &dialog) {
+        title = dialog.windowTitle() + " " + dialog.findChildren<QLabel *>().value(0)->text();
+        for (const QLabel *label : dialog.findChildren<QLabel *>())
+            hasPicture = hasPicture || !label->pixmap().isNull();
+    });
+    QtChargeDialogs dialogs(context, prompter, runner);
+    dialogs.ShowAbout();
+    EXPECT_EQ(runner.Runs(), 1);
+    EXPECT_TRUE(title.contains("Chargelog")) << title.toStdString();
+    EXPECT_TRUE(hasPicture) << "the bitmap class painted the program's picture";
 }
 
 } // namespace
