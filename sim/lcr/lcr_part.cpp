@@ -94,7 +94,9 @@ bool TakeLcrOption(int argc, char **argv, int &i, LcrOptions &o, bool &bad)
 
 Bytes ServerImage()
 {
-    Bytes image{0x00, 0x01, 0xD0};
+    Bytes image;
+    image.reserve(32 + kImageChargeBlock);
+    image.assign({0x00, 0x01, 0xD0});
     const char name[10] = {'S', 'e', 'r', 'v', 'e', 'r', 0, 0, 0, 0};
     image.insert(image.end(), std::begin(name), std::end(name));
     image.push_back(0xDD);
