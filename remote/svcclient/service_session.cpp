@@ -139,9 +139,11 @@ int ServiceSession::Send(std::span<const std::uint8_t> block, std::uint16_t data
 
 void ServiceSession::Disconnect(bool immediately)
 {
+    // Sent, not posted: the layer takes it only while our connection window is there, and a
+    // client usually closes that window (or ends) right after.
     if (m_layerWindow)
-        platform::postMessage(m_layerWindow, m_message, remote::MakeSvcMessage(remote::SVC_DISCONNECT_IND),
-                              immediately ? 1 : 0);
+        platform::sendMessage(m_layerWindow, m_message, remote::MakeSvcMessage(remote::SVC_DISCONNECT_IND),
+                              immediately ? 1 : 0, kTimeoutMs);
 }
 
 std::optional<ReceivedBlock> ServiceSession::CopyWaitingBlock(platform::LParam lParam)
