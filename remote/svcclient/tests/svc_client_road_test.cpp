@@ -4,7 +4,11 @@
 #include "remote/statview/tests/line_program.h"
 #include "remote/svcclient/tests/service_road.h"
 
+#include "platform/clock.h"
+#include "platform/event_loop.h"
 #include "platform/messaging.h"
+#include "protocol/layer_registry.h"
+#include "protocol/svc/layer_svcx.h"
 #include "platform/registered_messages.h"
 #include "remote/include/service_notification.h"
 #include "remote/statview/shared_messages.h"
@@ -202,6 +206,44 @@ TEST_F(SvcClientOverTheRoad, APostFromAnotherProcessChangesNothing)
     EXPECT_EQ(client->AwaitPrefix("read ").substr(0, expected.size()), expected) << "the block of the layer";
     for (const std::string &line : client->backlog)
         EXPECT_TRUE(line.rfind("note 13 ", 0) != 0 && line.rfind("note 15 ", 0) != 0) << line;
+}
+
+TEST_F(SvcClientOverTheRoad, TwoKindsShareOneConnection)
+{
+    svcclient::testing::KindValues charge = Kind("xy");
+    ASSERT_TRUE(ServiceRoad::SetKind("Charge", charge));
+    ASSERT_TRUE(road.Start({"--login-as", "abc:xy"}));
+    StartClient();
+    const std::string configuration = Connected();
+    LineProgram other({CLIENT_PROGRAM, SVCCLIENT_LIBRARY}, Work("other.err"));
+    ASSERT_TRUE(other.Await("ready"));
+    other.Do("query 2");
+    ASSERT_TRUE(other.Await("query bound"));
+    other.Do("open");
+    ASSERT_EQ(other.AwaitPrefix("open ").rfind("0 ", 0), 0u);
+    other.Do("connect 1");
+    const std::string handle = other.AwaitPrefix("connect 0 ");
+    ASSERT_TRUE(other.Await("note 5 0 " + handle)) << "the charge service logged in";
+    EXPECT_EQ(road.Control("calls"), "ok up=1 placed=1") << "one call carries both";
+    EXPECT_GT(Exchange(configuration), 0) << "the first service goes on beside the second";
+}
+
+// The configuration program asks whether the service can be had: only with Pabxsvc running.
+TEST_F(SvcClientOverTheRoad, TheServiceExistsOnlyWhileRemotesvcRuns)
+{
+    platform::EventLoop loop;
+    protocol::LayerRegistry registry{platform::SystemClock::instance()};
+    std::uint32_t message = 0;
+    const auto exists = [&] {
+        protocol::CLayerPP_SvcX layer(registry, 0, &message, false, 0, nullptr,
+                                      svc::SvcLibrary::PathLoader(SVCCLIENT_LIBRARY));
+        return layer.SvcExist();
+    };
+    EXPECT_EQ(exists(), 0) << "no Remotesvc";
+    ASSERT_TRUE(road.Start());
+    EXPECT_EQ(exists(), 1);
+    road.StopRemotesvc();
+    EXPECT_EQ(exists(), 0) << "Remotesvc ended";
 }
 
 } // namespace
