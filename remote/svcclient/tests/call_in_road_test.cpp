@@ -106,4 +106,37 @@ TEST_F(ThePabxCallingThePc, AClientDisconnectingImmediatelyClearsTheCall)
     EXPECT_TRUE(WaitFor([&] { return road.CallsUp() == 0; }));
 }
 
+// A client that is registered already is told of the call; the user name and text of its
+// answer replace the kind's settings, and a refusing answer logs in all the same.
+TEST_F(ThePabxCallingThePc, ARegisteredClientAnswersWithItsOwnCredentials)
+{
+    svcclient::testing::KindValues kind;
+    kind.userName = "abc";
+    kind.password = "wrong";
+    kind.inCalled = "42";
+    ASSERT_TRUE(ServiceRoad::SetKind("Configuration", kind));
+    ASSERT_TRUE(road.Start({"--login-as", "abc:xy"}));
+    LineProgram client({CLIENT_PROGRAM, SVCCLIENT_LIBRARY}, Work("client.err"));
+    ASSERT_TRUE(client.Await("ready"));
+    client.Do("query 0");
+    ASSERT_TRUE(client.Await("query bound"));
+    client.Do("open");
+    ASSERT_EQ(client.AwaitPrefix("open ").rfind("0 ", 0), 0u);
+    for (const char *accept : {"1", "0"}) {
+        SCOPED_TRACE(accept);
+        const std::string answer = road.Control("call called=42 calling=123");
+        ASSERT_EQ(answer.rfind("ok plci=", 0), 0u) << answer;
+        const std::string note = client.AwaitPrefix("note 13 0 ");
+        ASSERT_NE(note, "-");
+        client.Do("numbers " + note);
+        EXPECT_TRUE(client.Await("numbers 0 123 42")) << "A the caller, B our own";
+        client.Do("answer " + note + " " + accept + " abc xy");
+        EXPECT_TRUE(client.Await("answer 0"));
+        EXPECT_TRUE(client.Await("note 5 0 " + note)) << "logged in with the answer's name and text";
+        client.Do("disconnect " + note + " 1");
+        EXPECT_TRUE(client.Await("disconnect 0"));
+        EXPECT_TRUE(WaitFor([&] { return road.CallsUp() == 0; }));
+    }
+}
+
 } // namespace

@@ -10,6 +10,8 @@
 #include "protocol/layer_registry.h"
 #include "protocol/svc/layer_svcx.h"
 #include "platform/registered_messages.h"
+#include "platform/registry.h"
+#include "platform/secret_store.h"
 #include "remote/include/service_notification.h"
 #include "remote/statview/shared_messages.h"
 
@@ -244,6 +246,30 @@ TEST_F(SvcClientOverTheRoad, TheServiceExistsOnlyWhileRemotesvcRuns)
     EXPECT_EQ(exists(), 1);
     road.StopRemotesvc();
     EXPECT_EQ(exists(), 0) << "Remotesvc ended";
+}
+
+// Without values of the user's own, the machine's are used and kept for the user.
+TEST_F(SvcClientOverTheRoad, TheMachinesCredentialsServeAUserWithoutHisOwn)
+{
+    svcclient::testing::KindValues kind = Kind("");
+    kind.userName.clear();
+    ASSERT_TRUE(ServiceRoad::SetKind("Configuration", kind));
+    const char *section = "Software\\Dravo\\Services Zelko\\Configuration";
+    const auto sealed = platform::secrets::protect(platform::secrets::Scope::Machine, "xy");
+    ASSERT_TRUE(sealed);
+    platform::registry::write(platform::RegistryRoot::LocalMachine, section, "User Name",
+                              platform::RegistryValue::string("abc"));
+    platform::registry::write(platform::RegistryRoot::LocalMachine, section, "Password",
+                              platform::RegistryValue::string(*sealed));
+    ASSERT_TRUE(road.Start({"--login-as", "abc:xy"}));
+    StartClient();
+    Connected();
+    EXPECT_EQ(platform::registry::readString(platform::RegistryRoot::CurrentUser, section, "User Name").value_or(""),
+              "abc");
+    const auto stored = platform::registry::readString(platform::RegistryRoot::CurrentUser, section, "Password");
+    ASSERT_TRUE(stored);
+    EXPECT_NE(*stored, "xy") << "kept sealed";
+    EXPECT_EQ(platform::secrets::unprotect(platform::secrets::Scope::CurrentUser, *stored).value, "xy");
 }
 
 } // namespace
