@@ -112,6 +112,10 @@ TEST_F(SvcClientOverTheRoad, TheKindsNumbersCarryABlockEachWayAndALongOneOverSev
               std::to_string(length - 4) + " ");
     client->Do("read " + handle + " 4096");
     EXPECT_TRUE(client->Await("read 0 "));
+    // A block longer than a session message carries is refused before anything is sent.
+    client->Do("send " + handle + " " + std::string(2 * 2039, 'A'));
+    EXPECT_TRUE(client->Await("send 36"));
+    EXPECT_GT(Exchange(handle), 0);
     // Immediately 1: the line goes once the service is out.
     client->Do("disconnect " + handle + " 1");
     EXPECT_TRUE(client->Await("disconnect 0"));
