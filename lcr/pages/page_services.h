@@ -31,7 +31,9 @@ enum PageIcon : int {
 
 class PageServices {
 public:
-    explicit PageServices(CTarifloadDoc &doc, PageStatusBar *status = nullptr) : m_doc(doc), m_status(status) {}
+    // Messages go to the prompter given, else to the document's.
+    explicit PageServices(CTarifloadDoc &doc, PageStatusBar *status = nullptr, ui::Prompter *prompter = nullptr)
+        : m_doc(doc), m_status(status), m_prompter(prompter) {}
 
     CTarifloadDoc &Doc() const { return m_doc; }
     PageStatusBar &Status() const { return m_status ? *m_status : m_noStatus; }
@@ -40,7 +42,7 @@ public:
     // A message box with the program's caption; without a prompter only traced.
     void Tell(unsigned textId, ui::Severity severity) const;
     void TellText(const std::string &utf8, ui::Severity severity) const;
-    ui::Prompter *Prompter() const { return m_doc.Environment().prompter; }
+    ui::Prompter *Prompter() const { return m_prompter ? m_prompter : m_doc.Environment().prompter; }
     // A data file of the program ("TownN.dat", ...): the user's data folder first,
     // then the program folder; empty when neither has it.
     std::filesystem::path DataFile(std::string_view name) const;
@@ -48,6 +50,7 @@ public:
 private:
     CTarifloadDoc &m_doc;
     PageStatusBar *m_status;
+    ui::Prompter *m_prompter;
     mutable PageStatusBar m_noStatus;
 };
 
