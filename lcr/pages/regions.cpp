@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 
 #include "lcr/core/lcr_trace.h"
 #include "lcr/pages/page_texts.h"
@@ -52,12 +51,90 @@ template <class Visit> void WalkZoneNumbers(Bytes section, Visit visit) {
     }
 }
 
+// The zone numbers of 2 to 6 digits with their region type: an open-addressed
+// table keyed by width and value, so that classifying a whole "TownN.dat" makes
+// no allocation per place.
+class ZoneNumberSet {
+public:
+    // Room for a section of that many bytes: it holds at most one number per byte.
+    explicit ZoneNumberSet(std::size_t sectionBytes) {
+        std::size_t slots = 1024;
+        m_shift = 22;
+        while (slots < 2 * sectionBytes) {
+            slots *= 2;
+            --m_shift;
+        }
+        m_slots.assign(slots, 0);
+    }
+    void Insert(std::string_view digits, char type) {
+        const std::uint32_t key = Key(digits);
+        if (m_count * 2 >= m_slots.size())
+            Grow();
+        std::size_t slot = Slot(key);
+        while (m_slots[slot] != 0) {
+            if ((m_slots[slot] >> 2) == key)
+                return; // the first group's type stays
+            slot = (slot + 1) & (m_slots.size() - 1);
+        }
+        m_slots[slot] = key << 2 | std::uint32_t(type - '0');
+        ++m_count;
+    }
+    // '1' or '2' for a number of the set, else '3'.
+    char Find(std::string_view digits) const {
+        const auto key = KeyOfText(digits);
+        if (!key || m_slots.empty())
+            return '3';
+        for (std::size_t slot = Slot(*key); m_slots[slot] != 0; slot = (slot + 1) & (m_slots.size() - 1))
+            if ((m_slots[slot] >> 2) == *key)
+                return char('0' + (m_slots[slot] & 3));
+        return '3';
+    }
+
+private:
+    // Width in the top bits, so "089" and "89" differ; values stay below 2^20.
+    static std::uint32_t Key(std::string_view digits) {
+        std::uint32_t value = 0;
+        for (char c : digits)
+            value = value * 10 + std::uint32_t(c - '0');
+        return std::uint32_t(digits.size()) << 20 | value;
+    }
+    static std::optional<std::uint32_t> KeyOfText(std::string_view text) {
+        for (char c : text)
+            if (c < '0' || c > '9')
+                return std::nullopt;
+        return Key(text);
+    }
+    // The product's high bits: its low ones hardly mix the key.
+    std::size_t Slot(std::uint32_t key) const { return std::uint32_t(key * 2654435761u) >> m_shift; }
+    void Grow() {
+        std::vector<std::uint32_t> old = std::move(m_slots);
+        m_slots.assign(old.size() * 2, 0);
+        --m_shift;
+        m_count = 0;
+        for (std::uint32_t entry : old)
+            if (entry != 0)
+                Reinsert(entry);
+    }
+    void Reinsert(std::uint32_t entry) {
+        std::size_t slot = Slot(entry >> 2);
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & (m_slots.size() - 1);
+        m_slots[slot] = entry;
+        ++m_count;
+    }
+
+    std::vector<std::uint32_t> m_slots;
+    int m_shift = 22; // 32 - log2 of the slot count
+    std::size_t m_count = 0;
+};
+
 } // namespace
 
 int RegionsPage::s_sortColumn = 0;
 
 std::vector<TownRecord> ParseTownRecords(std::string_view data) {
     std::vector<TownRecord> records;
+    records.reserve(data.size() / 8); // a record of short texts takes about this much
     std::size_t at = 0;
     while (at < data.size()) {
         TownRecord record;
@@ -91,22 +168,23 @@ std::vector<RegionRow> ClassifyRegions(Bytes zoneSection, std::string &townData,
     // Every number of the two groups once, looked up in one step per record: group
     // 0 is searched first, so a number in both keeps type 1. Numbers behind a third
     // group mark or wider than 6 digits have no run to be found in.
-    std::unordered_map<std::string, char> types;
+    ZoneNumberSet numbers(zoneSection.size());
     WalkZoneNumbers(zoneSection, [&](std::string_view digits, int group) {
         if (group <= 1 && digits.size() <= kLastWidth)
-            types.emplace(std::string(digits), group == 0 ? '1' : '2');
+            numbers.Insert(digits, group == 0 ? '1' : '2');
     });
     std::vector<RegionRow> rows;
-    rows.reserve(records.size());
-    std::string code;
+    rows.reserve(std::max(records.size(), kReservedRows));
+    const std::string_view data = townData;
     for (const TownRecord &record : records) {
-        code.assign(townData, record.code, record.codeLength);
+        const std::string_view code = data.substr(record.code, record.codeLength);
         char type = '3';
-        if (record.codeLength >= kFirstWidth && record.codeLength <= kLastWidth)
-            if (const auto found = types.find(code); found != types.end())
-                type = found->second;
+        if (code.size() >= kFirstWidth && code.size() <= kLastWidth)
+            type = numbers.Find(code);
         townData[record.spare] = type;
-        rows.push_back({townData.substr(record.place, record.placeLength), "0" + code, type});
+        RegionRow row{data.substr(record.place, record.placeLength), "0", type};
+        row.code += code;
+        rows.push_back(std::move(row));
     }
     return rows;
 }

@@ -24,7 +24,7 @@
 namespace lcr {
 
 struct RegionRow {
-    std::string place; // Windows-1252 bytes; "-" without "TownN.dat"
+    std::string_view place; // into the "TownN.dat" contents (Windows-1252); "-" without them
     std::string code;  // "0" and the digits
     char type = '3';   // '1', '2' or '3'
     unsigned TypeText() const { return 301u + unsigned(type - '1'); }
@@ -43,7 +43,7 @@ std::vector<TownRecord> ParseTownRecords(std::string_view data);
 std::vector<RegionRow> ZoneNumberRows(Bytes zoneSection);
 
 // One row per record, classified by the section; writes each record's type digit.
-// Only codes of 2 to 6 digits can match.
+// Only codes of 2 to 6 digits can match. The rows' places point into townData.
 std::vector<RegionRow> ClassifyRegions(Bytes zoneSection, std::string &townData, const std::vector<TownRecord> &records);
 
 // The page's sort order: place names, area codes or types, byte by byte unsigned.

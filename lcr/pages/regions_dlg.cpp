@@ -39,7 +39,7 @@ void CRegionsDlg::ShowRows() {
     m_list->SetRowCount(int(rows.size()));
     for (int r = 0; r < int(rows.size()); ++r) {
         const RegionRow &row = rows[std::size_t(r)];
-        m_list->SetText(r, 0, FromCp1252(row.place));
+        m_list->SetText(r, 0, FromCp1252(std::string(row.place)));
         m_list->SetText(r, 1, Utf8(row.code));
         m_list->SetText(r, 2, Text(row.TypeText()));
     }

@@ -18,7 +18,7 @@ using Row = std::tuple<std::string, std::string, char>;
 std::vector<Row> Rows(const std::vector<RegionRow> &rows) {
     std::vector<Row> out;
     for (const RegionRow &r : rows)
-        out.emplace_back(r.place, r.code, r.type);
+        out.emplace_back(std::string(r.place), r.code, r.type);
     return out;
 }
 
