@@ -76,5 +76,30 @@ TEST(OwnerDrawnList, LockedRowsKeepTheirCheckButDrawGrey) {
     SavePicture(list, "lcr_row_list_grey");
 }
 
+// Whether any pixel of the band (a share of the cell's width, from its left edge) is
+// darker than the list's background.
+bool InkInLeftBand(const QImage &image, const QRect &cell, double share) {
+    const QColor background = image.pixelColor(cell.right() - 1, cell.top() + 1);
+    for (int x = cell.left(); x < cell.left() + int(cell.width() * share); ++x)
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            if (image.pixelColor(x, y).lightness() + 60 < background.lightness())
+                return true;
+    return false;
+}
+
+TEST(OwnerDrawnList, AShortenedTextInACentredColumnIsDrawnFromTheLeft) {
+    TestApp();
+    CRowListCtrl list;
+    list.SetColumns({"A", "Mitte"}, {60, 120}, Qt::AlignHCenter);
+    list.SetRowCount(2);
+    list.SetText(0, 1, "ab");
+    list.SetText(1, 1, "ein sehr langer Text in der Mitte");
+    list.resize(300, 100);
+    list.show();
+    const QImage image = list.viewport()->grab().toImage();
+    EXPECT_FALSE(InkInLeftBand(image, list.visualRect(list.Model().index(0, 1)), 0.25));
+    EXPECT_TRUE(InkInLeftBand(image, list.visualRect(list.Model().index(1, 1)), 0.25));
+}
+
 } // namespace
 } // namespace lcr
