@@ -99,6 +99,9 @@ public:
     const std::uint8_t *FindChargeBlock(std::uint16_t maskedCode) const;
     // The most providers that may be selected at once.
     int SelectionLimit() const { return int(m_environment.features & 0xFF); }
+    // A data file of the program ("CountryN.dat", ...): the user's data folder first,
+    // then the program folder; empty when neither has it.
+    std::filesystem::path FindDataFile(std::string_view name) const;
 
     CPhoneSetInterface m_PhoneSetInterface;
     bool m_bLcrEnabled = true;
@@ -152,7 +155,6 @@ private:
     platform::AppProfile Profile() const;
     const platform::Clock &Clock() const;
     DocumentHost &Host() const;
-    std::filesystem::path FindDataFile(std::string_view name) const;
     std::filesystem::path DataFileForWriting(std::string_view name) const;
 
     void ReadProviderListFile();

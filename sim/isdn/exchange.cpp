@@ -385,12 +385,11 @@ void Exchange::dataB3Crossed(Call &call, const CapiMessage &m) {
     confirm(call.connection, m, ParamWriter().u32(ncci).u16(handle).u16(0).take());
     ++call.blocksReceived;
     const std::uint32_t plci = call.plci;
+    const bool raw = farEnd(call).rawB3;
     const bool header = m.data.size() >= Layer3Header.size() &&
                         std::equal(Layer3Header.begin(), Layer3Header.end(), m.data.begin());
-    if (header && call.peer) {
-        for (Bytes &reply : call.peer->received(std::span(m.data).subspan(Layer3Header.size())))
-            sendB3(call, withLayer3Header(reply));
-    }
+    if ((raw || header) && call.peer)
+        sendFromPeer(call, call.peer->received(std::span(m.data).subspan(raw ? 0 : Layer3Header.size())));
     const int hangUpAfter = farEnd(call).faults.hangUpAfterBlocks;
     if (hangUpAfter > 0 && call.blocksReceived == hangUpAfter) clearCall(plci, NormalClearing);
 }
@@ -586,9 +585,11 @@ void Exchange::b3Up(Call &call) {
     call.toFarEnd = {};
     call.toApplication = {};
     m_history[call.record].b3Up = true;
+    call.b3Crossing = 0;
+    call.clearWith.reset();
     std::vector<Bytes> first = call.peer ? call.peer->callUp() : std::vector<Bytes>{};
     indicate(call.connection, cmd::ConnectB3Active, ParamWriter().u32(call.ncci).structure({}).take());
-    for (Bytes &message : first) sendB3(call, withLayer3Header(message));
+    sendFromPeer(call, std::move(first));
 }
 
 void Exchange::b3Down(Call &call, bool tellApplication) {
@@ -653,6 +654,27 @@ bool Exchange::setFarEndFaults(const std::string &name, const FarEndFaults &faul
 
 // --- B3 data and the clock ------------------------------------------------------------------------
 
+void Exchange::sendFromPeer(Call &call, std::vector<Bytes> messages) {
+    const bool raw = farEnd(call).rawB3;
+    for (Bytes &message : messages) sendB3(call, raw ? std::move(message) : withLayer3Header(message));
+    if (call.peer && !call.clearWith) {
+        call.clearWith = call.peer->clearsWith();
+        clearWhenDelivered(call);
+    }
+}
+
+void Exchange::clearWhenDelivered(Call &call) {
+    if (!call.clearWith || call.b3Crossing > 0 || !call.waitingB3.empty() || call.unansweredB3 > 0) return;
+    // Not from inside the handling of this call's own messages, which still hold it.
+    const std::uint32_t plci = call.plci;
+    const std::uint64_t serial = call.serial;
+    const std::uint16_t reason = *call.clearWith;
+    m_timed.at(m_nowUs, [this, plci, serial, reason] {
+        auto it = m_calls.find(plci);
+        if (it != m_calls.end() && it->second.serial == serial) clearCall(plci, reason);
+    });
+}
+
 void Exchange::sendB3(Call &call, Bytes payload) {
     CapiMessage m;
     m.command = cmd::DataB3;
@@ -661,7 +683,9 @@ void Exchange::sendB3(Call &call, Bytes payload) {
                    .u16(m_nextDataHandle++).u16(0).u64(0).take();
     m.data = std::move(payload);
     const std::size_t bytes = m.data.size();
+    ++call.b3Crossing;
     afterCrossing(call, call.toApplication, bytes, [this, m = std::move(m)](Call &c) {
+        --c.b3Crossing;
         c.waitingB3.push_back(m);
         flushB3(c);
     });
@@ -682,6 +706,7 @@ void Exchange::flushB3(Call &call) {
         m_record.push_back({call.connection, false, m});
         sendMessage(call.connection, m);
     }
+    clearWhenDelivered(call);
 }
 
 void Exchange::afterCrossing(Call &call, BChannelPacer &direction, std::size_t bytes,

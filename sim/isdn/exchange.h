@@ -152,6 +152,8 @@ private:
         int blocksReceived = 0;
         std::uint64_t serial = 0;  // tells a paced block whether its B3 link is still the one
         BChannelPacer toFarEnd, toApplication;
+        int b3Crossing = 0;  // blocks to the application still on the B channel
+        std::optional<std::uint16_t> clearWith;  // the far end clears once its data is through
         Bytes connectInd;  // the parameters offered to each application
         std::size_t record = 0;  // index into the history
     };
@@ -186,6 +188,8 @@ private:
     void b3Down(Call &call, bool tellApplication);
     void clearCall(std::uint32_t plci, std::uint16_t reason);
     void sendB3(Call &call, Bytes payload);
+    void sendFromPeer(Call &call, std::vector<Bytes> messages);
+    void clearWhenDelivered(Call &call);
     void flushB3(Call &call);
     void afterCrossing(Call &call, BChannelPacer &direction, std::size_t bytes,
                        std::function<void(Call &)> action);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ public:
     virtual std::vector<Bytes> callUp() { return {}; }
     virtual std::vector<Bytes> received(std::span<const std::uint8_t> message) = 0;
     virtual void callDown() {}
+    // Asked after callUp and each received: a reason makes the far end clear the call with it
+    // once everything it sent has reached the application.
+    virtual std::optional<std::uint16_t> clearsWith() { return std::nullopt; }
 };
 
 enum class CallFate {
@@ -49,6 +53,8 @@ struct FarEnd {
     B3Peer *peer = nullptr;
     // On an outgoing call the far end opens the B3 link itself once it has answered.
     bool opensB3 = false;
+    // B3 data carries the far end's bytes as they are, without the PABX's layer-3 header.
+    bool rawB3 = false;
     FarEndFaults faults;
 };
 

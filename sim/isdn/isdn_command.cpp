@@ -2,6 +2,7 @@
 
 #include "sim/download/isdn_download_part.h"
 #include "sim/isdn/exchange_server.h"
+#include "sim/isdn/lcr_data_server.h"
 #include "sim/isdn/pabx_far_ends.h"
 #include "sim/isdn/session_peer.h"
 #include "sim/isdn/upper_part_peer.h"
@@ -48,8 +49,8 @@ void usage(std::FILE *to)
                  "--refuse           the far end is busy (0x3491)\n"
                  "--no-answer        the far end never answers (never opens the B3 link of a call to the PC)\n"
                  "--hang-up-after N  the far end hangs up after N blocks\n"
-                 "PABX options:\n%s%s",
-                 sim::pabx::PabxUsage(), sim::download::IsdnDownloadUsage());
+                 "PABX options:\n%s%s%s",
+                 sim::pabx::PabxUsage(), sim::download::IsdnDownloadUsage(), DataServerUsage());
 }
 
 bool number(const char *text, int max, int &out)
@@ -95,12 +96,20 @@ int runIsdnCommand(int argc, char **argv)
     // The exchange's callers read only its first line.
     pabxOptions.logFrames = false;
     sim::download::IsdnDownloadOptions downloadOptions;
+    DataServerOptions dataServer;
     FarEndSwitches everyFarEnd;
     std::map<std::string, FarEndSwitches> farEndSwitches;
     FarEndSwitches *current = &everyFarEnd;
     for (int i = 0; i < argc; ++i) {
         bool bad = false;
         if (sim::pabx::TakePabxOption(argc, argv, i, pabxOptions, bad)) {
+            if (bad) {
+                usage(stderr);
+                return 2;
+            }
+            continue;
+        }
+        if (TakeDataServerOption(argc, argv, i, dataServer, bad)) {
             if (bad) {
                 usage(stderr);
                 return 2;
@@ -159,6 +168,8 @@ int runIsdnCommand(int argc, char **argv)
         return 1;
     if (pabx.Enabled())
         options.farEnds = PabxFarEnds(pabx);
+    if (!dataServer.number.empty())
+        options.farEnds.push_back(LcrDataServer::farEnd(dataServer));
     FarEndFaults defaults;
     apply(everyFarEnd, defaults);
     for (FarEnd &end : options.farEnds)
