@@ -77,8 +77,10 @@ int ServiceSession::Connect(platform::Handle master, std::uint16_t serviceIndex,
         std::memcpy(&m_layerWindow, m_objects.receive().data(), sizeof m_layerWindow);
         mutex.unlock();
     }
-    // Only a layer of the master's own process may be handed our data.
-    if (masterProcess == 0 || !m_layerWindow || platform::targetProcessId(m_layerWindow) != masterProcess) {
+    // Only a layer of the master's own process may be handed our data. A layer that has ended
+    // already (its window gone) is no other process's: its last news is on its way to us.
+    const pid_t layerProcess = m_layerWindow ? platform::targetProcessId(m_layerWindow) : 0;
+    if (masterProcess == 0 || !m_layerWindow || (layerProcess != 0 && layerProcess != masterProcess)) {
         Close();
         return kNotReached;
     }

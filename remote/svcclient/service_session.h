@@ -69,7 +69,7 @@ public:
 
     // Makes the session's objects named by connectionWindow, hands the request over
     // and asks the master with SVC_CONNECT; the master's result (0, 20, 25, 38), or
-    // kNotReached when the window the layer wrote back is not of the master's process.
+    // kNotReached when the window the layer wrote back belongs to another process.
     int Connect(platform::Handle master, std::uint16_t serviceIndex, platform::Handle connectionWindow,
                 const ConnectRequest &request);
     // Opens the objects of an accepted call, reads its numbers and answers with

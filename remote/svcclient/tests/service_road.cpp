@@ -139,12 +139,12 @@ bool ServiceRoad::StartRemotesvc()
 
 void ServiceRoad::StopRemotesvc() { Stop(m_remotesvc); }
 
-std::string ServiceRoad::Control(const std::string &line) const
+std::string ControlLine(const std::string &socketPath, const std::string &line)
 {
     const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    m_control.copy(address.sun_path, sizeof address.sun_path - 1);
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
     if (::connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
         ::close(s);
         return "no socket";
@@ -158,6 +158,8 @@ std::string ServiceRoad::Control(const std::string &line) const
     ::close(s);
     return answer;
 }
+
+std::string ServiceRoad::Control(const std::string &line) const { return ControlLine(m_control, line); }
 
 int ServiceRoad::CallsUp() const
 {

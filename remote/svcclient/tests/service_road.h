@@ -56,6 +56,9 @@ private:
     std::string m_control;
 };
 
+// One command to the control socket of a `pabxsim isdn` at that path; its answer line, or
+// "no socket".
+std::string ControlLine(const std::string &socketPath, const std::string &line);
 // Polls every 10 ms for up to 10 s.
 bool WaitFor(const std::function<bool()> &done);
 std::string ReadFile(const std::string &path);

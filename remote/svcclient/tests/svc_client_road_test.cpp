@@ -276,4 +276,27 @@ TEST_F(SvcClientOverTheRoad, TheMachinesCredentialsServeAUserWithoutHisOwn)
     EXPECT_EQ(platform::secrets::unprotect(platform::secrets::Scope::CurrentUser, *stored).value, "xy");
 }
 
+// With every trace line on, neither the password nor the user name reaches one.
+TEST_F(SvcClientOverTheRoad, TheTracesShowNoCredentials)
+{
+    ASSERT_TRUE(ServiceRoad::SetKind("Configuration", [] {
+        svcclient::testing::KindValues kind = Kind("Geheim42");
+        kind.userName = "Monteur7";
+        return kind;
+    }()));
+    platform::registry::write(platform::RegistryRoot::CurrentUser, "Software\\Dravo\\Services Zelko\\Debug", "Level",
+                              platform::RegistryValue::number(5));
+    ASSERT_TRUE(road.Start({"--login-as", "Monteur7:Geheim42"}));
+    StartClient();
+    const std::string handle = Connected();
+    client->Do("disconnect " + handle + " 1");
+    ASSERT_TRUE(client->Await("disconnect 0"));
+    client->Do("close");
+    ASSERT_TRUE(client->Await("close 0"));
+    const std::string traces = svcclient::testing::ReadFile(Work("client.err"));
+    EXPECT_NE(traces.find("Svcclient: Open[Configuration]"), std::string::npos) << traces;
+    EXPECT_EQ(traces.find("Geheim42"), std::string::npos) << traces;
+    EXPECT_EQ(traces.find("Monteur7"), std::string::npos) << traces;
+}
+
 } // namespace
