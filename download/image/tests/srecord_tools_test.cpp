@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <regex>
+#include <cctype>
 
 #include "download/image/change_to_binary.h"
 #include "download/image/change_to_intel.h"
@@ -122,10 +122,12 @@ protected:
                                   "-checksum-positive-big-endian", "0x100000", "2", "1", "-crop", "0x100000",
                                   "0x100002", "-o", "-", "-hex-dump"});
         EXPECT_EQ(run.exitCode, 0) << run.errors;
-        std::smatch match;
-        if (!std::regex_search(run.output, match, std::regex("00100000: ([0-9A-F]{2}) ([0-9A-F]{2})")))
+        // The dump's line "00100000: HH HH ...".
+        const std::string lead = "00100000: ";
+        const std::size_t at = run.output.find(lead);
+        if (at == std::string::npos || run.output.size() < at + lead.size() + 5)
             return "no checksum in: " + run.output;
-        return match[1].str() + match[2].str();
+        return run.output.substr(at + lead.size(), 2) + run.output.substr(at + lead.size() + 3, 2);
     }
 
     // The line srec_cat names when it refuses a file (it wraps long messages), 0 when it takes it.
@@ -135,10 +137,21 @@ protected:
                                   "-binary"});
         if (run.exitCode == 0)
             return 0;
-        std::smatch match;
-        if (!std::regex_search(run.errors, match, std::regex(":\\s+([0-9]+):\\s")))
-            return ADD_FAILURE() << "srec_cat: " << run.errors, 0;
-        return std::stoul(match[1].str());
+        // The message reads "<file>: <line>: <text>", the line number between two colons.
+        const std::string &e = run.errors;
+        for (std::size_t colon = e.find(':'); colon != std::string::npos; colon = e.find(':', colon + 1)) {
+            std::size_t i = colon + 1;
+            const std::size_t spaces = i;
+            while (i < e.size() && std::isspace(static_cast<unsigned char>(e[i])))
+                ++i;
+            const std::size_t digits = i;
+            while (i < e.size() && std::isdigit(static_cast<unsigned char>(e[i])))
+                ++i;
+            if (i > digits && digits > spaces && i + 1 < e.size() && e[i] == ':' &&
+                std::isspace(static_cast<unsigned char>(e[i + 1])))
+                return std::stoul(e.substr(digits, i - digits));
+        }
+        return ADD_FAILURE() << "srec_cat: " << run.errors, 0;
     }
 
     // A file that the converter, its save and its blocks must take as srec_cat does.

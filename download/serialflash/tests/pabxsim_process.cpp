@@ -1,10 +1,10 @@
 #include "download/serialflash/tests/pabxsim_process.h"
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <regex>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -70,8 +70,12 @@ std::string PabxsimProcess::Stop()
 std::size_t PabxsimProcess::BytesIn()
 {
     const std::string out = Stop();
-    std::smatch m;
-    return std::regex_search(out, m, std::regex("download bytes in ([0-9]+)")) ? std::stoul(m[1].str()) : ~0ul;
+    const std::string lead = "download bytes in ";
+    const std::size_t at = out.find(lead);
+    const std::size_t digits = at == std::string::npos ? at : at + lead.size();
+    if (digits == std::string::npos || digits >= out.size() || !std::isdigit(static_cast<unsigned char>(out[digits])))
+        return ~0ul;
+    return std::stoul(out.substr(digits));
 }
 
 } // namespace serialflash::testing
