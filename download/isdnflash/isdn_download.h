@@ -56,6 +56,8 @@ public:
     void SetBinaryMode(bool binary) { m_binary = binary; }
     void SetDebug(bool debug) { m_debug = debug; }
     void SetVersionFile(const download::VersionFile &file) { m_file = file; }
+    // The image is in: whatever comes now is no manufacturer reply.
+    void ClearManufacturerQuery() { m_queryManufaction = false; }
 
     // The library's notification.
     void OnNotify(platform::WParam wParam, platform::LParam lParam);
