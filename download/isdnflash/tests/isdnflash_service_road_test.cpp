@@ -1,0 +1,108 @@
+// The real download dialog, offscreen, over the real client service library, Pabxsvc in
+// the program folder's Remotesvc, the real Isdnport and libcapi20, with `pabxsim isdn`
+// playing the PABX and its download service: a whole download, and the image the PABX
+// wrote at its restart.
+
+#include "download/image/tests/firmware_fixture.h"
+#include "download/isdnflash/cdownload.h"
+#include "download/isdnflash/isdnflash_texts.h"
+#include "platform/folders.h"
+#include "platform/qt/qt_loop_host.h"
+#include "remote/svcclient/tests/service_road.h"
+#include "ui/file_chooser.h"
+#include "ui/prompter.h"
+#include "ui/tests/qt_app.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace isdnflash;
+using svcclient::testing::ServiceRoad;
+
+namespace {
+
+class IsdnflashOverTheServiceRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        folder = platform::stateFolder() / "service-road";
+        fs::create_directories(folder);
+        loopHost = std::make_unique<platform::QtLoopHost>(loop);
+        svcclient::testing::KindValues kind;
+        kind.application = ISDNFLASH_PROGRAM;
+        kind.userName = "abc";
+        kind.password = "xy";
+        kind.outCalled = "0301";
+        kind.outCalling = "77";
+        ASSERT_TRUE(ServiceRoad::SetKind("Download", kind));
+    }
+
+    bool Asked(unsigned id) const
+    {
+        for (const auto &q : prompter.Asked())
+            if (q.text.starts_with(Texts().text(id)))
+                return true;
+        return false;
+    }
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> texts;
+        for (const auto &q : prompter.Asked())
+            texts.push_back(q.text);
+        return texts;
+    }
+    // Runs the dialog's loop until `done` holds.
+    static bool RunUntil(const std::function<bool()> &done)
+    {
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (std::chrono::steady_clock::now() < guard) {
+            if (done())
+                return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    void RunUntilTold(std::initializer_list<unsigned> ends)
+    {
+        if (!RunUntil([&] { return std::any_of(ends.begin(), ends.end(), [&](unsigned id) { return Asked(id); }); }))
+            ADD_FAILURE() << "the download did not end; asked: " << ::testing::PrintToString(Shown());
+    }
+
+    fs::path folder;
+    platform::EventLoop loop;
+    std::unique_ptr<platform::QtLoopHost> loopHost;
+    ServiceRoad road;
+    platform::AppProfile profile = ProgramProfile();
+    CZYN_DownloadApp app;
+    ui::ScriptedPrompter prompter;
+    ui::ScriptedFileChooser chooser;
+};
+
+TEST_F(IsdnflashOverTheServiceRoad, AnOutgoingTextDownloadFillsThePabxWithSrecCatsImage)
+{
+    const fs::path image = download::testing::MakeFirmwareFixture(folder, 16 * 1024, "1.90");
+    const fs::path written = folder / "pabx-flash.bin";
+    ASSERT_TRUE(road.Start({"--login-as", "abc:xy", "--download-version", "1.90", "--download-image", written.string()}));
+    CDownload dialog(app, profile, prompter, chooser, svc::SvcLibrary::PathLoader(SVCCLIENT_LIBRARY));
+    ASSERT_EQ(dialog.OnCreate(), 0);
+    dialog.OnInitDialog();
+    chooser.Queue(image.string());
+    dialog.OnConnect();
+    RunUntilTold({kTextSuccess, kTextWrongAnswer, kTextTimeout, kTextTooManyErrors, kTextConnectionLost});
+    ASSERT_TRUE(Asked(kTextSuccess)) << ::testing::PrintToString(Shown());
+    ASSERT_TRUE(svcclient::testing::WaitFor([&] { return fs::exists(written); }));
+    EXPECT_EQ(download::testing::ReadBytes(written), download::testing::ReadBytes(folder / "reference.bin"));
+    // The service ends with the download; the line itself is held a while for another.
+    EXPECT_TRUE(RunUntil([&] { return dialog.Protocol().Connection() == 0; }));
+}
+
+} // namespace
