@@ -62,7 +62,7 @@ protected:
     // Runs the dialog's loop until `done` holds.
     static bool RunUntil(const std::function<bool()> &done)
     {
-        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (std::chrono::steady_clock::now() < guard) {
             if (done())
                 return true;
@@ -103,6 +103,25 @@ TEST_F(IsdnflashOverTheServiceRoad, AnOutgoingTextDownloadFillsThePabxWithSrecCa
     EXPECT_EQ(download::testing::ReadBytes(written), download::testing::ReadBytes(folder / "reference.bin"));
     // The service ends with the download; the line itself is held a while for another.
     EXPECT_TRUE(RunUntil([&] { return dialog.Protocol().Connection() == 0; }));
+}
+
+TEST_F(IsdnflashOverTheServiceRoad, ThePabxCallingThePcReachesTheOpenDialogWhichAnswersAndDownloads)
+{
+    const fs::path image = download::testing::MakeFirmwareFixture(folder, 4 * 1024, "1.90");
+    const fs::path written = folder / "pabx-flash.bin";
+    ServiceRoad::ConfirmIncomingCalls(false);
+    ASSERT_TRUE(road.Start({"--login-as", "User Name:Fernladen", "--download-version", "1.90", "--download-image",
+                            written.string()}));
+    CDownload dialog(app, profile, prompter, chooser, svc::SvcLibrary::PathLoader(SVCCLIENT_LIBRARY));
+    ASSERT_EQ(dialog.OnCreate(), 0);
+    dialog.OnInitDialog();
+    chooser.Queue(image.string());
+    const std::string placed = road.Control("call called=42 calling=123 subaddress=KD");
+    ASSERT_EQ(placed.rfind("ok", 0), 0u) << placed;
+    RunUntilTold({kTextSuccess, kTextWrongAnswer, kTextTimeout, kTextTooManyErrors, kTextConnectionLost});
+    ASSERT_TRUE(Asked(kTextSuccess)) << ::testing::PrintToString(Shown());
+    ASSERT_TRUE(svcclient::testing::WaitFor([&] { return fs::exists(written); }));
+    EXPECT_EQ(download::testing::ReadBytes(written), download::testing::ReadBytes(folder / "reference.bin"));
 }
 
 } // namespace
