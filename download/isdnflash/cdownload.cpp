@@ -2,18 +2,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QLabel>
-#include <QListWidget>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <filesystem>
 
 #include "data/tracelog/tracelog.h"
 #include "download/dialog/about_dlg.h"
+#include "download/dialog/debug_area.h"
 #include "download/image/image_file.h"
 #include "download/isdnflash/isdnflash_texts.h"
 #include "download/isdnflash/service_login.h"
@@ -80,30 +76,12 @@ void CDownload::BuildWindow()
 
     m_groups = std::make_unique<download::DownloadGroups>(this, layout, Text(kTextUnknown));
 
-    m_debugArea = new QWidget(this);
-    auto *debugLayout = new QVBoxLayout(m_debugArea);
-    debugLayout->setContentsMargins(0, 0, 0, 0);
-    auto *download = new QGroupBox(QStringLiteral("Download"), m_debugArea);
-    auto *stop = new QPushButton(QStringLiteral("Stop transmission and reset application"), download);
-    connect(stop, &QPushButton::clicked, this, [this] { OnStop(); });
-    (new QVBoxLayout(download))->addWidget(stop);
-    debugLayout->addWidget(download);
-
-    auto *debug = new QGroupBox(QStringLiteral("Debug"), m_debugArea);
-    auto *debugForm = new QFormLayout(debug);
-    debugForm->addRow(QStringLiteral("CAPI returned:"), m_serviceResult = new QLabel(debug));
-    debugForm->addRow(QStringLiteral("Timeout:"), m_timeouts = new QLabel(debug));
-    debugForm->addRow(QStringLiteral("NAK:"), m_naks = new QLabel(debug));
-    debugForm->addRow(m_debugList = new QListWidget(debug));
-    auto *clear = new QPushButton(QStringLiteral("CLEAR DEBUG WINDOW"), debug);
-    connect(clear, &QPushButton::clicked, this, [this] { OnClearDebug(); });
-    debugForm->addRow(clear);
-    debugLayout->addWidget(debug);
-    layout->addWidget(m_debugArea);
+    m_debug = std::make_unique<download::DebugArea>(this, [this] { OnStop(); }, true);
+    layout->addWidget(m_debug->Widget());
 
     // Without "/debug" nothing from the group "Download" down shows; the window keeps
     // its size either way.
-    m_debugArea->setVisible(m_app.debug);
+    m_debug->Widget()->setVisible(m_app.debug);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -223,19 +201,18 @@ void CDownload::ResetValuesAndDialog()
     ShowValues(0, 0, 0);
 }
 
-void CDownload::OnClearDebug() { m_debugList->clear(); }
+void CDownload::OnClearDebug() { m_debug->Clear(); }
 
 // "Active " with its trailing blank: an INI file trims key names when it is read, so the
 // key stands there as "Active".
 void CDownload::WriteActiveMarker(int value) { m_profile.writeInt("Download", "Active", value); }
 
-void CDownload::ShowServiceResult(int result) { m_serviceResult->setText(QString::number(static_cast<unsigned>(result))); }
+void CDownload::ShowServiceResult(int result) { m_debug->ShowServiceResult(result); }
 
 void CDownload::ShowValues(float progress, int timeouts, int naks)
 {
     m_groups->ShowPercent(progress);
-    m_timeouts->setText(QString::number(timeouts));
-    m_naks->setText(QString::number(naks));
+    m_debug->ShowCounters(timeouts, naks);
 }
 
 void CDownload::ShowTitlePercent(int percent)
@@ -258,20 +235,11 @@ void CDownload::ShowConnected(bool connected)
 
 void CDownload::EnableFileOpen(bool enabled) { m_openAction->setEnabled(enabled); }
 
-void CDownload::DebugLine(const std::string &line)
-{
-    m_debugList->addItem(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
-}
+void CDownload::DebugLine(const std::string &line) { m_debug->AddLine(line); }
 
 void CDownload::Trace(const std::string &line) { TraceLine("CDownload", line); }
 
-QStringList CDownload::DebugLines() const
-{
-    QStringList lines;
-    for (int i = 0; i < m_debugList->count(); ++i)
-        lines << m_debugList->item(i)->text();
-    return lines;
-}
+QStringList CDownload::DebugLines() const { return m_debug->Lines(); }
 
 bool CDownload::FileOpenEnabled() const { return m_openAction->isEnabled(); }
 bool CDownload::ConnectEnabled() const { return m_connectAction->isEnabled(); }

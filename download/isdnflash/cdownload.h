@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "download/dialog/debug_area.h"
 #include "download/dialog/download_groups.h"
 #include "download/image/change_to_binary.h"
 #include "download/image/change_to_intel.h"
@@ -27,9 +28,6 @@
 #include "ui/prompter.h"
 
 class QAction;
-class QLabel;
-class QListWidget;
-class QWidget;
 
 namespace ui {
 class FileChooser;
@@ -124,9 +122,7 @@ private:
     download::VersionFile m_file;
 
     std::unique_ptr<download::DownloadGroups> m_groups;
-    QLabel *m_serviceResult = nullptr, *m_timeouts = nullptr, *m_naks = nullptr;
-    QListWidget *m_debugList = nullptr;
-    QWidget *m_debugArea = nullptr;
+    std::unique_ptr<download::DebugArea> m_debug;
     QAction *m_openAction = nullptr, *m_connectAction = nullptr, *m_disconnectAction = nullptr;
 };
 

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
@@ -17,6 +16,7 @@
 #include <filesystem>
 
 #include "download/dialog/about_dlg.h"
+#include "download/dialog/debug_area.h"
 #include "download/image/image_file.h"
 #include "download/serialflash/download_password.h"
 #include "download/serialflash/serialflash_texts.h"
@@ -96,32 +96,17 @@ void CDownload::BuildWindow()
 
     m_groups = std::make_unique<download::DownloadGroups>(this, layout, Text(kTextUnknown));
 
-    m_debugArea = new QWidget(this);
-    auto *debugLayout = new QVBoxLayout(m_debugArea);
-    debugLayout->setContentsMargins(0, 0, 0, 0);
-    auto *download = new QGroupBox(QStringLiteral("Download"), m_debugArea);
-    auto *reset = new QPushButton(QStringLiteral("Stop transmission and reset application"), download);
-    connect(reset, &QPushButton::clicked, this, [this] { ResetValuesAndDialog(); });
-    (new QVBoxLayout(download))->addWidget(reset);
-    debugLayout->addWidget(download);
-
-    auto *debug = new QGroupBox(QStringLiteral("Debug"), m_debugArea);
-    auto *debugForm = new QFormLayout(debug);
-    debugForm->addRow(QStringLiteral("Timeout:"), m_timeouts = new QLabel(debug));
-    debugForm->addRow(QStringLiteral("NAK:"), m_naks = new QLabel(debug));
-    debugForm->addRow(m_debugList = new QListWidget(debug));
-    auto *clear = new QPushButton(QStringLiteral("CLEAR DEBUG WINDOW"), debug);
-    connect(clear, &QPushButton::clicked, this, [this] { OnClearDebug(); });
-    debugForm->addRow(clear);
-    debugLayout->addWidget(debug);
+    m_debug = std::make_unique<download::DebugArea>(this, [this] { ResetValuesAndDialog(); }, false);
+    QWidget *debugArea = m_debug->Widget();
+    QVBoxLayout *debugLayout = m_debug->Layout();
 
     auto *controls = new QHBoxLayout;
-    auto *control = new QGroupBox(QStringLiteral("Control"), m_debugArea);
+    auto *control = new QGroupBox(QStringLiteral("Control"), debugArea);
     auto *logout = new QPushButton(QStringLiteral("LOGOUT"), control);
     connect(logout, &QPushButton::clicked, this, [this] { OnLogout(); });
     (new QVBoxLayout(control))->addWidget(logout);
     controls->addWidget(control);
-    auto *send = new QGroupBox(QStringLiteral("Send"), m_debugArea);
+    auto *send = new QGroupBox(QStringLiteral("Send"), debugArea);
     auto *sendRow = new QHBoxLayout(send);
     sendRow->addWidget(m_sendText = new QLineEdit(send));
     auto *sendThis = new QPushButton(QStringLiteral("SEND THIS"), send);
@@ -130,7 +115,7 @@ void CDownload::BuildWindow()
     controls->addWidget(send);
     debugLayout->addLayout(controls);
 
-    auto *portBox = new QGroupBox(QStringLiteral("Port"), m_debugArea);
+    auto *portBox = new QGroupBox(QStringLiteral("Port"), debugArea);
     auto *portForm = new QFormLayout(portBox);
     portForm->addRow(QStringLiteral("Port status:"), m_portStatus = new QLabel(QStringLiteral("CLOSE"), portBox));
     portForm->addRow(QStringLiteral("Transmisssion:"), m_rate = new QLabel(portBox));
@@ -141,10 +126,10 @@ void CDownload::BuildWindow()
     connect(m_startButton, &QPushButton::clicked, this, [this] { OnStartButton(); });
     portForm->addRow(openClose, m_startButton);
     debugLayout->addWidget(portBox);
-    layout->addWidget(m_debugArea);
+    layout->addWidget(debugArea);
 
     // Without "/debug" nothing of the debug area shows; the window keeps its size.
-    m_debugArea->setVisible(m_app.debug);
+    debugArea->setVisible(m_app.debug);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -377,7 +362,7 @@ void CDownload::OnLogout()
 }
 
 void CDownload::OnSendThis() { m_core.SendFrame(m_sendText->text().toStdString() + "\r"); }
-void CDownload::OnClearDebug() { m_debugList->clear(); }
+void CDownload::OnClearDebug() { m_debug->Clear(); }
 
 void CDownload::OnOpenClose()
 {
@@ -396,8 +381,7 @@ void CDownload::ShowStatus(const std::string &text) { m_groups->ShowStatus(text)
 void CDownload::ShowValues(float progress, int timeouts, int naks)
 {
     m_groups->ShowPercent(progress);
-    m_timeouts->setText(QString::number(timeouts));
-    m_naks->setText(QString::number(naks));
+    m_debug->ShowCounters(timeouts, naks);
 }
 
 void CDownload::ShowTitlePercent(int percent) { setWindowTitle(QStringLiteral("%1% ").arg(percent) + Q(m_baseTitle)); }
@@ -413,16 +397,10 @@ void CDownload::ShowPabxVersion(const std::string &version, const std::string &d
 void CDownload::DebugLine(const std::string &line)
 {
     if (m_app.debug)
-        m_debugList->addItem(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+        m_debug->AddLine(line);
 }
 
-QStringList CDownload::DebugLines() const
-{
-    QStringList lines;
-    for (int i = 0; i < m_debugList->count(); ++i)
-        lines << m_debugList->item(i)->text();
-    return lines;
-}
+QStringList CDownload::DebugLines() const { return m_debug->Lines(); }
 
 QString CDownload::StatusText() const { return m_groups->StatusText(); }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "download/dialog/debug_area.h"
 #include "download/dialog/download_groups.h"
 #include "download/image/change_to_binary.h"
 #include "download/image/change_to_intel.h"
@@ -27,7 +28,6 @@
 
 class QAction;
 class QLabel;
-class QListWidget;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -129,11 +129,10 @@ private:
     download::VersionFile m_file;
 
     std::unique_ptr<download::DownloadGroups> m_groups;
-    QLabel *m_timeouts = nullptr, *m_naks = nullptr, *m_portStatus = nullptr, *m_rate = nullptr, *m_block = nullptr;
-    QListWidget *m_debugList = nullptr;
+    QLabel *m_portStatus = nullptr, *m_rate = nullptr, *m_block = nullptr;
+    std::unique_ptr<download::DebugArea> m_debug;
     QLineEdit *m_sendText = nullptr;
     QPushButton *m_startButton = nullptr;
-    QWidget *m_debugArea = nullptr;
     QAction *m_openAction = nullptr;
     std::vector<QAction *> m_comActions, m_rateActions;
 };
