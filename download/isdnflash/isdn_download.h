@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "download/isdnflash/isdn_download_host.h"
+#include "download/protocol/retry_limits.h"
 #include "download/protocol/version_file.h"
 #include "platform/message.h"
 
@@ -44,7 +45,7 @@ public:
     static constexpr std::uint32_t kBinaryBlockSize = 999;
     static constexpr std::uint32_t kDefaultBlockSetting = 1024;
     static constexpr std::uint32_t kTextBlockReserve = 25;
-    static constexpr int kRetryLimit = 10;
+    static constexpr int kRetryLimit = download::kRetryLimit;
 
     IsdnDownload(IsdnDownloadHost &host, CChangeToBinary &binaryImage, CChangeToIntel &textImage);
 
