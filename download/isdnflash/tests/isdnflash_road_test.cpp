@@ -182,11 +182,15 @@ TEST_F(IsdnflashOverTheServiceLibrary, ThePabxCallingInGetsABinaryDownloadAnswer
     auto options = Pabx("2.30");
     options.oemVersion = "2.30"; // the version that decides on binary frames comes with "OEM"
     StartPabx(options);
+    app.showTime = true;
     OpenDialog();
+    EXPECT_TRUE(dialog->ShowTime().isVisible());
+    EXPECT_TRUE(dialog->ShowTime().StartText().isEmpty());
     chooser.Queue(image.string());
     ASSERT_NE(control->CallIn(), 0u);
     RunUntilTold(kEnds);
     ASSERT_TRUE(Asked(kTextSuccess)) << ::testing::PrintToString(Shown());
+    EXPECT_TRUE(dialog->ShowTime().DurationShown().isEmpty()) << "cleared after the success message";
     EXPECT_TRUE(dialog->Protocol().BinaryMode());
     EXPECT_TRUE(CalledWith("ConnectResp"));
     EXPECT_EQ(std::string(part->Image().begin(), part->Image().end()), ReadBytes(folder / "reference.bin"));
