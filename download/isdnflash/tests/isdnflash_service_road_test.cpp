@@ -7,6 +7,7 @@
 #include "download/isdnflash/cdownload.h"
 #include "download/isdnflash/isdnflash_texts.h"
 #include "platform/folders.h"
+#include "platform/messaging.h"
 #include "platform/qt/qt_loop_host.h"
 #include "remote/svcclient/tests/service_road.h"
 #include "ui/file_chooser.h"
@@ -21,6 +22,8 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+
+#include <csignal>
 
 namespace fs = std::filesystem;
 using namespace isdnflash;
@@ -122,6 +125,39 @@ TEST_F(IsdnflashOverTheServiceRoad, ThePabxCallingThePcReachesTheOpenDialogWhich
     ASSERT_TRUE(Asked(kTextSuccess)) << ::testing::PrintToString(Shown());
     ASSERT_TRUE(svcclient::testing::WaitFor([&] { return fs::exists(written); }));
     EXPECT_EQ(download::testing::ReadBytes(written), download::testing::ReadBytes(folder / "reference.bin"));
+}
+
+// A real process: Pabxsvc starts the program for the PABX's call (none is open), and the
+// program answers it, learns the PABX and gets its version information, as its trace
+// log (switched on by the marker file in its working folder) shows; the file chooser
+// then waits for the user.
+TEST_F(IsdnflashOverTheServiceRoad, ThePabxsCallStartsIsdnflashWhichAnswersAndGetsTheVersion)
+{
+    download::testing::WriteBytes(fs::current_path() / "##Trace.###", "");
+    ServiceRoad::ConfirmIncomingCalls(false);
+    ASSERT_TRUE(road.Start({"--login-as", "User Name:Fernladen", "--download-version", "1.90"}));
+    const std::string placed = road.Control("call called=42 calling=123 subaddress=KD");
+    ASSERT_EQ(placed.rfind("ok", 0), 0u) << placed;
+    platform::Handle window = 0;
+    ASSERT_TRUE(svcclient::testing::WaitFor([&] {
+        window = platform::findTarget(std::nullopt, std::string_view(CDownload::kCaption));
+        return window != 0;
+    }));
+    const pid_t program = platform::targetProcessId(window);
+    ASSERT_GT(program, 0);
+    const auto traced = [] {
+        for (const auto &entry : fs::directory_iterator(fs::current_path()))
+            if (entry.path().extension() == ".Lg" &&
+                download::testing::ReadBytes(entry.path()).find("CDownload: State 2 -> ") != std::string::npos)
+                return true;
+        return false;
+    };
+    const bool gotVersion = svcclient::testing::WaitFor(traced);
+    // The program waits in its file chooser. It is ended hard: a program that Remotesvc
+    // starts inherits Remotesvc's blocked SIGTERM.
+    if (program > 0)
+        ::kill(program, SIGKILL);
+    EXPECT_TRUE(gotVersion);
 }
 
 } // namespace
