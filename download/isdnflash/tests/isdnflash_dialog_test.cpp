@@ -129,4 +129,20 @@ TEST(IsdnflashStart, AMissingLibraryOrExportEndsTheStartWithItsMessage)
     }
 }
 
+TEST(IsdnflashStart, EscapeLeavesTheDialogOpenAndClosingEndsIt)
+{
+    TestApp();
+    platform::EventLoop loop;
+    CZYN_DownloadApp app;
+    auto profile = ProgramProfile();
+    ui::ScriptedPrompter prompter;
+    ui::ScriptedFileChooser chooser;
+    CDownload dialog(app, profile, prompter, chooser, svc::SvcLibrary::PathLoader("/nonexistent/libsvcclient.so"));
+    dialog.show();
+    static_cast<QDialog &>(dialog).reject(); // what Escape does
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(dialog.close());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
 } // namespace
