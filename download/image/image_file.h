@@ -13,6 +13,9 @@
 
 namespace download {
 
+// The file chooser's filter for images, in Qt's form of "Motorola S2 Datei (*.ms)|*.ms|".
+inline constexpr const char *kImageFileFilter = "Motorola S2 Datei (*.ms)";
+
 enum class ImageFileProblem {
     None,
     Unreadable,    // the version file or the image did not open or read

@@ -134,7 +134,7 @@ int CDownload::LoadSoftware()
 {
     const std::string last = m_profile.getString("File", "LastPath");
     const auto chosen =
-        m_chooser.ChooseOpen(kCaption, kImageFilter, std::filesystem::path(last).parent_path().string());
+        m_chooser.ChooseOpen(kCaption, download::kImageFileFilter, std::filesystem::path(last).parent_path().string());
     if (!chosen) {
         m_file.version.clear();
         m_core.SetVersionFile(m_file);

@@ -43,7 +43,6 @@ namespace isdnflash {
 class CDownload final : public QDialog, public IsdnDownloadHost, private platform::MessageTarget {
 public:
     static constexpr const char *kCaption = "ISDN-Telefonanlagen Download (CAPI)";
-    static constexpr const char *kImageFilter = "Motorola S2 Datei (*.ms)|*.ms|";
 
     // `loader` finds the client service library (by role in the program folder unless a
     // test gives its own); `clock` runs the Show Time window.

@@ -188,7 +188,7 @@ int CDownload::LoadSoftware()
     std::string path = m_app.imageFile;
     if (path.empty()) {
         const std::string last = m_profile.getString("File", "LastPath");
-        const auto chosen = m_chooser.ChooseOpen(Text(kTextAppTitle), "Motorola S2 Datei (*.ms)|*.ms|",
+        const auto chosen = m_chooser.ChooseOpen(Text(kTextAppTitle), download::kImageFileFilter,
                                                  std::filesystem::path(last).parent_path().string());
         if (!chosen)
             return 0;
