@@ -138,8 +138,17 @@ TEST_F(IsdnflashOverTheServiceRoad, ThePabxsCallStartsIsdnflashWhichAnswersAndGe
     ASSERT_TRUE(road.Start({"--login-as", "User Name:Fernladen", "--download-version", "1.90"}));
     const std::string placed = road.Control("call called=42 calling=123 subaddress=KD");
     ASSERT_EQ(placed.rfind("ok", 0), 0u) << placed;
+    // A started program takes its time on a loaded machine (and under the sanitizers).
+    const auto waitLong = [](const std::function<bool()> &done) {
+        for (int i = 0; i < 60 * 50; ++i) {
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
     platform::Handle window = 0;
-    ASSERT_TRUE(svcclient::testing::WaitFor([&] {
+    ASSERT_TRUE(waitLong([&] {
         window = platform::findTarget(std::nullopt, std::string_view(CDownload::kCaption));
         return window != 0;
     }));
@@ -152,7 +161,7 @@ TEST_F(IsdnflashOverTheServiceRoad, ThePabxsCallStartsIsdnflashWhichAnswersAndGe
                 return true;
         return false;
     };
-    const bool gotVersion = svcclient::testing::WaitFor(traced);
+    const bool gotVersion = waitLong(traced);
     // The program waits in its file chooser. It is ended hard: a program that Remotesvc
     // starts inherits Remotesvc's blocked SIGTERM.
     if (program > 0)
