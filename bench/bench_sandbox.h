@@ -1,6 +1,8 @@
 #pragma once
 // A private world for the processes of the benchmarks that run the real programs (runtime and
-// machine folders), as the tests have.
+// machine folders), as the tests have, and the application object of those that run a dialog.
+
+#include <QApplication>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,5 +33,15 @@ struct Sandbox {
 
     std::string root;
 };
+
+// The one application object of the benchmarks that run a dialog.
+inline QApplication &GuiApp()
+{
+    static int argc = 1;
+    static char name[] = "pabx_bench";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
 
 } // namespace bench

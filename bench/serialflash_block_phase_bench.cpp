@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <chrono>
@@ -39,15 +38,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr double kTargetRatio = 1.2;
 constexpr const char *kPassword = "12345ABC";
-
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "pabx_bench";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 struct Firmware {
     fs::path image;
@@ -146,7 +136,7 @@ void BM_SerialflashTextBlockPhase(benchmark::State &state)
 {
     bench::Sandbox sandbox;
     ::setenv("XDG_CONFIG_HOME", (sandbox.root + "/config").c_str(), 1);
-    App();
+    bench::GuiApp();
     const fs::path folder = sandbox.root;
     const Firmware firmware = MakeFirmware(folder, 16 * 1024, "1.90");
     Clock::duration ours{}, bare{};
@@ -171,7 +161,7 @@ void BM_SerialflashBinaryWholeImage(benchmark::State &state)
     }
     bench::Sandbox sandbox;
     ::setenv("XDG_CONFIG_HOME", (sandbox.root + "/config").c_str(), 1);
-    App();
+    bench::GuiApp();
     const Firmware firmware = MakeFirmware(sandbox.root, 1024 * 1024, "2.30");
     for (auto _ : state)
         state.counters["block_phase_s"] =

@@ -283,18 +283,12 @@ int IsdnDownload::SendBlock() { return m_binary ? SendBinaryBlock() : SendData()
 
 int IsdnDownload::CheckRetryLimits()
 {
-    if (m_timeouts > kRetryLimit) {
+    const int passed = RetryLimitPassed(m_timeouts, m_naks);
+    if (passed != 0) {
         m_host.ResetValuesAndDialog();
-        m_host.Prompter().Ask(Text(kTextTimeout), ui::Buttons::Ok, ui::Severity::Error, Text(kTextTimeoutCaption));
-        return 1;
+        TellRetryLimit(passed, m_host.Prompter(), Texts());
     }
-    if (m_naks > kRetryLimit) {
-        m_host.ResetValuesAndDialog();
-        m_host.Prompter().Ask(Text(kTextTooManyErrors), ui::Buttons::Ok, ui::Severity::Error,
-                              Text(kTextTooManyErrorsCaption));
-        return 2;
-    }
-    return 0;
+    return passed;
 }
 
 void IsdnDownload::CountTimeout()

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "download/isdnflash/isdn_download_host.h"
+#include "download/protocol/retry_limits.h"
 #include "download/protocol/version_file.h"
 #include "platform/message.h"
 
@@ -44,7 +45,7 @@ public:
     static constexpr std::uint32_t kBinaryBlockSize = 999;
     static constexpr std::uint32_t kDefaultBlockSetting = 1024;
     static constexpr std::uint32_t kTextBlockReserve = 25;
-    static constexpr int kRetryLimit = 10;
+    static constexpr int kRetryLimit = download::kRetryLimit;
 
     IsdnDownload(IsdnDownloadHost &host, CChangeToBinary &binaryImage, CChangeToIntel &textImage);
 
@@ -56,6 +57,8 @@ public:
     void SetBinaryMode(bool binary) { m_binary = binary; }
     void SetDebug(bool debug) { m_debug = debug; }
     void SetVersionFile(const download::VersionFile &file) { m_file = file; }
+    // The image is in: whatever comes now is no manufacturer reply.
+    void ClearManufacturerQuery() { m_queryManufaction = false; }
 
     // The library's notification.
     void OnNotify(platform::WParam wParam, platform::LParam lParam);

@@ -25,6 +25,7 @@ constexpr platform::StringResource kTexts[] = {
     {kTextVersionCheck, "Versionskontrolle"},
     {kTextOverwrite, "Soll die aktuelle TK-Anlagensoftware überschrieben werden?"},
     {kTextOpenedWaiting, "Datei wurde erfolgreich geöffnet.\nWarte auf Antwort von der TK-Anlage..."},
+    {kTextLoading, "Datei wird jetzt geladen..."},
     {kTextConnectionLost, "Die Verbindung wurde ausgelöst oder ist unter-\nbrochen worden. Leiten Sie die Prozedur "
                           "erneut ein."},
     {kTextConnectionLostCaption, "Verbindung ausgelöst"},

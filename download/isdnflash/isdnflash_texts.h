@@ -23,6 +23,7 @@ enum TextId : unsigned {
     kTextVersionCheck = 61215,
     kTextOverwrite = 61216,
     kTextOpenedWaiting = 61217,
+    kTextLoading = 61218,
     kTextConnectionLost = 61219,
     kTextConnectionLostCaption = 61220,
     kTextUnknown = 61223,

@@ -7,9 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -17,8 +15,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "download/image/srecord_check.h"
-#include "download/serialflash/about_dlg.h"
+#include "download/dialog/about_dlg.h"
+#include "download/dialog/debug_area.h"
+#include "download/image/image_file.h"
 #include "download/serialflash/download_password.h"
 #include "download/serialflash/serialflash_texts.h"
 #include "platform/files.h"
@@ -38,28 +37,6 @@ constexpr std::pair<const char *, int> kRateMenu[] = {{"&1\t57600", 5}, {"&2\t56
 
 QString Q(const std::string &utf8) { return QString::fromStdString(utf8); }
 std::string Text(unsigned id) { return Texts().text(id); }
-
-std::optional<std::string> ReadWholeFile(const std::string &path, std::size_t limit = std::string::npos)
-{
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return std::nullopt;
-    std::string text;
-    char buffer[10240];
-    while (text.size() < limit) {
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
-        if (n == 0)
-            break;
-        text.append(buffer, n);
-    }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed)
-        return std::nullopt;
-    if (text.size() > limit)
-        text.resize(limit);
-    return text;
-}
 
 } // namespace
 
@@ -111,65 +88,25 @@ void CDownload::BuildWindow()
         m_rateActions[static_cast<std::size_t>(index)] = item;
     }
     QMenu *info = menuBar->addMenu(QStringLiteral("&Info"));
-    info->addAction(QStringLiteral("&Info über Download (V.24)..."), this, [this] { CAboutDlg(this).exec(); });
+    info->addAction(QStringLiteral("&Info über Download (V.24)..."), this, [this] {
+        download::CAboutDlg(QStringLiteral("Info über ISDN-Telefonanlagen Download (V.24)"),
+                            QStringLiteral("ISDN-Telefonanlagen Download (V.24), Version 2.30"), this)
+            .exec();
+    });
 
-    auto *versions = new QGroupBox(QStringLiteral("Versionskontrolle"), this);
-    auto *form = new QFormLayout(versions);
-    m_fileLabel = new QLabel(versions);
-    m_fileVersion = new QLabel(versions);
-    m_fileDate = new QLabel(versions);
-    m_pabxVersion = new QLabel(versions);
-    m_pabxDate = new QLabel(versions);
-    form->addRow(QStringLiteral("Aktuelle Datei:"), m_fileLabel);
-    auto pair = [&](QLabel *a, QLabel *b) {
-        auto *row = new QHBoxLayout;
-        row->addWidget(a);
-        row->addWidget(new QLabel(QStringLiteral("vom:"), versions));
-        row->addWidget(b);
-        return row;
-    };
-    form->addRow(QStringLiteral("Softwareversion der Datei:"), pair(m_fileVersion, m_fileDate));
-    form->addRow(QStringLiteral("Softwareversion der TK-Anlage:"), pair(m_pabxVersion, m_pabxDate));
-    layout->addWidget(versions);
+    m_groups = std::make_unique<download::DownloadGroups>(this, layout, Text(kTextUnknown));
 
-    auto *status = new QGroupBox(QStringLiteral("Status"), this);
-    (new QVBoxLayout(status))->addWidget(m_status = new QLabel(status));
-    layout->addWidget(status);
-
-    auto *progress = new QGroupBox(QStringLiteral("Download Fortschritt"), this);
-    auto *progressRow = new QHBoxLayout(progress);
-    progressRow->addWidget(m_progress = new QProgressBar(progress));
-    m_progress->setTextVisible(false);
-    progressRow->addWidget(m_percent = new QLabel(progress));
-    progressRow->addWidget(new QLabel(QStringLiteral("%"), progress));
-    layout->addWidget(progress);
-
-    m_debugArea = new QWidget(this);
-    auto *debugLayout = new QVBoxLayout(m_debugArea);
-    debugLayout->setContentsMargins(0, 0, 0, 0);
-    auto *download = new QGroupBox(QStringLiteral("Download"), m_debugArea);
-    auto *reset = new QPushButton(QStringLiteral("Stop transmission and reset application"), download);
-    connect(reset, &QPushButton::clicked, this, [this] { ResetValuesAndDialog(); });
-    (new QVBoxLayout(download))->addWidget(reset);
-    debugLayout->addWidget(download);
-
-    auto *debug = new QGroupBox(QStringLiteral("Debug"), m_debugArea);
-    auto *debugForm = new QFormLayout(debug);
-    debugForm->addRow(QStringLiteral("Timeout:"), m_timeouts = new QLabel(debug));
-    debugForm->addRow(QStringLiteral("NAK:"), m_naks = new QLabel(debug));
-    debugForm->addRow(m_debugList = new QListWidget(debug));
-    auto *clear = new QPushButton(QStringLiteral("CLEAR DEBUG WINDOW"), debug);
-    connect(clear, &QPushButton::clicked, this, [this] { OnClearDebug(); });
-    debugForm->addRow(clear);
-    debugLayout->addWidget(debug);
+    m_debug = std::make_unique<download::DebugArea>(this, [this] { ResetValuesAndDialog(); }, false);
+    QWidget *debugArea = m_debug->Widget();
+    QVBoxLayout *debugLayout = m_debug->Layout();
 
     auto *controls = new QHBoxLayout;
-    auto *control = new QGroupBox(QStringLiteral("Control"), m_debugArea);
+    auto *control = new QGroupBox(QStringLiteral("Control"), debugArea);
     auto *logout = new QPushButton(QStringLiteral("LOGOUT"), control);
     connect(logout, &QPushButton::clicked, this, [this] { OnLogout(); });
     (new QVBoxLayout(control))->addWidget(logout);
     controls->addWidget(control);
-    auto *send = new QGroupBox(QStringLiteral("Send"), m_debugArea);
+    auto *send = new QGroupBox(QStringLiteral("Send"), debugArea);
     auto *sendRow = new QHBoxLayout(send);
     sendRow->addWidget(m_sendText = new QLineEdit(send));
     auto *sendThis = new QPushButton(QStringLiteral("SEND THIS"), send);
@@ -178,7 +115,7 @@ void CDownload::BuildWindow()
     controls->addWidget(send);
     debugLayout->addLayout(controls);
 
-    auto *portBox = new QGroupBox(QStringLiteral("Port"), m_debugArea);
+    auto *portBox = new QGroupBox(QStringLiteral("Port"), debugArea);
     auto *portForm = new QFormLayout(portBox);
     portForm->addRow(QStringLiteral("Port status:"), m_portStatus = new QLabel(QStringLiteral("CLOSE"), portBox));
     portForm->addRow(QStringLiteral("Transmisssion:"), m_rate = new QLabel(portBox));
@@ -189,10 +126,10 @@ void CDownload::BuildWindow()
     connect(m_startButton, &QPushButton::clicked, this, [this] { OnStartButton(); });
     portForm->addRow(openClose, m_startButton);
     debugLayout->addWidget(portBox);
-    layout->addWidget(m_debugArea);
+    layout->addWidget(debugArea);
 
     // Without "/debug" nothing of the debug area shows; the window keeps its size.
-    m_debugArea->setVisible(m_app.debug);
+    debugArea->setVisible(m_app.debug);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -237,11 +174,6 @@ void CDownload::ReadSettings()
     m_baseTitle = windowTitle().toStdString();
 }
 
-void CDownload::ShowField(QLabel *label, const std::string &text)
-{
-    label->setText(text.empty() ? Q(Text(kTextUnknown)) : Q(text));
-}
-
 void CDownload::RestoreTitle() { setWindowTitle(Q(m_baseTitle)); }
 
 void CDownload::Refuse(unsigned text, unsigned caption, const std::string &detail)
@@ -256,7 +188,7 @@ int CDownload::LoadSoftware()
     std::string path = m_app.imageFile;
     if (path.empty()) {
         const std::string last = m_profile.getString("File", "LastPath");
-        const auto chosen = m_chooser.ChooseOpen(Text(kTextAppTitle), "Motorola S2 Datei (*.ms)|*.ms|",
+        const auto chosen = m_chooser.ChooseOpen(Text(kTextAppTitle), download::kImageFileFilter,
                                                  std::filesystem::path(last).parent_path().string());
         if (!chosen)
             return 0;
@@ -265,30 +197,26 @@ int CDownload::LoadSoftware()
     ShowStatus(Text(kTextLoading));
     m_profile.writeString("File", "LastPath", path);
     m_profile.writeString("File", "LastName", path);
-    m_fileLabel->setText(QString::fromLocal8Bit(path.c_str()));
+    m_groups->ShowFile(path);
     repaint();
 
-    // An image that does not open is refused like a missing version file.
-    const auto versionName = download::VersionFileName(path);
-    const auto versionText = versionName ? ReadWholeFile(*versionName, download::VersionFile::kMaxText) : std::nullopt;
-    const auto image = ReadWholeFile(path);
-    if (!versionText || !image) {
+    const download::ImageFile loaded = download::ReadImageFile(path);
+    if (loaded.problem == download::ImageFileProblem::Unreadable) {
         Refuse(kTextVersionFileError, kTextFileOpenError);
         return 0;
     }
-    m_file = download::ReadVersionFile(*versionText);
+    m_file = loaded.version;
     m_core.SetVersionFile(m_file);
     // A damaged record is found before anything goes to the PABX.
-    if (const auto problem = download::CheckSRecords(*image)) {
-        Refuse(kTextDamagedImage, kTextFileOpenError, download::SRecordProblemText(*problem));
+    if (loaded.problem == download::ImageFileProblem::DamagedRecord) {
+        Refuse(kTextDamagedImage, kTextFileOpenError, loaded.detail);
         return 0;
     }
-    if (ReadDataFromFile(*image) == 1) {
+    if (ReadDataFromFile(loaded.text) == 1) {
         Refuse(kTextVersionFileError, kTextFileOpenError);
         return 0;
     }
-    ShowField(m_fileVersion, m_file.version);
-    ShowField(m_fileDate, m_file.date);
+    m_groups->ShowFileVersion(m_file.version, m_file.date);
     if (!OpenPort()) {
         ResetValuesAndDialog();
         return 0;
@@ -311,11 +239,8 @@ void CDownload::ResetValuesAndDialog()
 {
     EchoToDebugWindow("ResetValuesAndDialog()");
     m_startButton->setEnabled(true);
-    for (QLabel *field : {m_pabxVersion, m_fileVersion, m_fileLabel, m_fileDate, m_pabxDate})
-        ShowField(field, {});
+    m_groups->Reset(Text(kTextPleaseOpenAFile));
     RestoreTitle();
-    ShowStatus(Text(kTextPleaseOpenAFile));
-    m_progress->setValue(0);
     m_file = {};
     m_core.SetVersionFile(m_file);
     m_core.ResetProtocol();
@@ -437,7 +362,7 @@ void CDownload::OnLogout()
 }
 
 void CDownload::OnSendThis() { m_core.SendFrame(m_sendText->text().toStdString() + "\r"); }
-void CDownload::OnClearDebug() { m_debugList->clear(); }
+void CDownload::OnClearDebug() { m_debug->Clear(); }
 
 void CDownload::OnOpenClose()
 {
@@ -451,41 +376,33 @@ int CDownload::Read(std::span<std::uint8_t> buffer) { return m_sio.Read(buffer);
 int CDownload::Write(std::span<const std::uint8_t> bytes) { return m_sio.Write(bytes); }
 
 void CDownload::WriteActiveMarker(int value) { m_profile.writeInt("Download", "Active ", value); }
-void CDownload::ShowStatus(const std::string &text) { m_status->setText(Q(text)); }
+void CDownload::ShowStatus(const std::string &text) { m_groups->ShowStatus(text); }
 
 void CDownload::ShowValues(float progress, int timeouts, int naks)
 {
-    m_percent->setText(QString::number(static_cast<double>(progress), 'f', 1));
-    m_timeouts->setText(QString::number(timeouts));
-    m_naks->setText(QString::number(naks));
+    m_groups->ShowPercent(progress);
+    m_debug->ShowCounters(timeouts, naks);
 }
 
 void CDownload::ShowTitlePercent(int percent) { setWindowTitle(QStringLiteral("%1% ").arg(percent) + Q(m_baseTitle)); }
-void CDownload::SetProgressRange(int maximum) { m_progress->setRange(0, maximum); }
-void CDownload::SetProgressPosition(int position) { m_progress->setValue(position); }
-void CDownload::StepProgress() { m_progress->setValue(m_progress->value() + 1); }
+void CDownload::SetProgressRange(int maximum) { m_groups->SetProgressRange(maximum); }
+void CDownload::SetProgressPosition(int position) { m_groups->SetProgressPosition(position); }
+void CDownload::StepProgress() { m_groups->StepProgress(); }
 
 void CDownload::ShowPabxVersion(const std::string &version, const std::string &date)
 {
-    ShowField(m_pabxVersion, version);
-    ShowField(m_pabxDate, date);
+    m_groups->ShowPabxVersion(version, date);
 }
 
 void CDownload::DebugLine(const std::string &line)
 {
     if (m_app.debug)
-        m_debugList->addItem(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+        m_debug->AddLine(line);
 }
 
-QStringList CDownload::DebugLines() const
-{
-    QStringList lines;
-    for (int i = 0; i < m_debugList->count(); ++i)
-        lines << m_debugList->item(i)->text();
-    return lines;
-}
+QStringList CDownload::DebugLines() const { return m_debug->Lines(); }
 
-QString CDownload::StatusText() const { return m_status->text(); }
+QString CDownload::StatusText() const { return m_groups->StatusText(); }
 
 void CDownload::EchoToDebugWindow(const std::string &text)
 {

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "download/dialog/debug_area.h"
+#include "download/dialog/download_groups.h"
 #include "download/image/change_to_binary.h"
 #include "download/image/change_to_intel.h"
 #include "download/protocol/version_file.h"
@@ -26,9 +28,7 @@
 
 class QAction;
 class QLabel;
-class QListWidget;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QWidget;
 
@@ -105,7 +105,6 @@ protected:
 private:
     void BuildWindow();
     void ReadSettings();
-    void ShowField(QLabel *label, const std::string &text);
     void SetMenusEnabled(bool enabled);
     void RestoreTitle();
     void Refuse(unsigned text, unsigned caption, const std::string &detail = {});
@@ -129,14 +128,11 @@ private:
     std::string m_baseTitle;
     download::VersionFile m_file;
 
-    QLabel *m_fileLabel = nullptr, *m_fileVersion = nullptr, *m_fileDate = nullptr;
-    QLabel *m_pabxVersion = nullptr, *m_pabxDate = nullptr, *m_status = nullptr, *m_percent = nullptr;
-    QLabel *m_timeouts = nullptr, *m_naks = nullptr, *m_portStatus = nullptr, *m_rate = nullptr, *m_block = nullptr;
-    QProgressBar *m_progress = nullptr;
-    QListWidget *m_debugList = nullptr;
+    std::unique_ptr<download::DownloadGroups> m_groups;
+    QLabel *m_portStatus = nullptr, *m_rate = nullptr, *m_block = nullptr;
+    std::unique_ptr<download::DebugArea> m_debug;
     QLineEdit *m_sendText = nullptr;
     QPushButton *m_startButton = nullptr;
-    QWidget *m_debugArea = nullptr;
     QAction *m_openAction = nullptr;
     std::vector<QAction *> m_comActions, m_rateActions;
 };

@@ -190,18 +190,12 @@ int SerialDownload::SendBlock() { return m_binary ? SendBinaryBlock() : SendData
 
 int SerialDownload::CheckRetryLimits()
 {
-    if (m_timeouts > kRetryLimit) {
-        m_host.Prompter().Ask(Text(kTextTimeout), ui::Buttons::Ok, ui::Severity::Error, Text(kTextTimeoutCaption));
+    const int passed = RetryLimitPassed(m_timeouts, m_naks);
+    if (passed != 0) {
+        TellRetryLimit(passed, m_host.Prompter(), Texts());
         m_host.ResetValuesAndDialog();
-        return 1;
     }
-    if (m_naks > kRetryLimit) {
-        m_host.Prompter().Ask(Text(kTextTooManyErrors), ui::Buttons::Ok, ui::Severity::Error,
-                              Text(kTextTooManyErrorsCaption));
-        m_host.ResetValuesAndDialog();
-        return 2;
-    }
-    return 0;
+    return passed;
 }
 
 void SerialDownload::CountTimeout(int restartTimer)

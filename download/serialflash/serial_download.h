@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "download/protocol/download_frames.h"
+#include "download/protocol/retry_limits.h"
 #include "download/protocol/version_file.h"
 #include "download/protocol/version_reply.h"
 #include "download/serialflash/download_host.h"
@@ -44,7 +45,7 @@ class SerialDownload {
 public:
     static constexpr std::uint32_t kBinaryBlockSize = 1016;
     static constexpr std::uint32_t kDefaultBlockSetting = 1024;
-    static constexpr int kRetryLimit = 10;
+    static constexpr int kRetryLimit = download::kRetryLimit;
 
     SerialDownload(DownloadHost &host, CChangeToBinary &binaryImage, CChangeToIntel &textImage);
 

@@ -1,6 +1,7 @@
 // The real download dialog, offscreen, with scripted answers, against `pabxsim
 // download` on a real pseudo-terminal: the protocol's own waits (2 s for the version
 // reply, 6 s before the data rate) run in full.
+#include "download/image/tests/firmware_fixture.h"
 #include "download/serialflash/cdownload.h"
 #include "download/serialflash/serialflash_texts.h"
 #include "download/serialflash/tests/pabxsim_process.h"
@@ -18,7 +19,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <random>
 #include <thread>
 
 #include <csignal>
@@ -32,25 +32,8 @@ namespace {
 
 constexpr const char *kPassword = "12345ABC";
 
-std::string ReadFile(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-int RunTool(const std::vector<std::string> &argv)
-{
-    const fs::path out = platform::stateFolder() / "tool.out";
-    const pid_t pid = serialflash::testing::SpawnWithOutput("/usr/bin/" + argv[0], argv, out);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using download::testing::ReadBytes;
+using download::testing::WriteBytes;
 
 class SerialflashEndToEnd : public ::testing::Test {
 protected:
@@ -66,30 +49,9 @@ protected:
         profile.writeString("Download", "Password", *sealed);
     }
 
-    // srec_cat's S2 file of a seeded binary of `size` bytes, its version file, and
-    // srec_cat's 1 MiB image of it.
     fs::path Fixture(std::size_t size, const std::string &version, const std::string &model = "K97n")
     {
-        std::string binary(size, '\0');
-        std::mt19937 random(7);
-        for (char &c : binary)
-            c = static_cast<char>(random());
-        WriteFile(folder / "seed.bin", binary);
-        const fs::path image = folder / "firmware.ms";
-        EXPECT_EQ(RunTool({"srec_cat", (folder / "seed.bin").string(), "-binary", "-execution-start-address=0", "-o", image.string(), "-motorola",
-                       "-address-length=3", "-crlf"}),
-                  0);
-        EXPECT_EQ(RunTool({"srec_cat", image.string(), "-motorola", "-fill", "0xFF", "0", "0x100000", "-o",
-                       (folder / "reference.bin").string(), "-binary"}),
-                  0);
-        const std::string reference = ReadFile(folder / "reference.bin");
-        unsigned sum = 0;
-        for (unsigned char c : reference)
-            sum += c;
-        char checksum[8];
-        std::snprintf(checksum, sizeof checksum, "%04X", sum & 0xFFFF);
-        WriteFile(folder / "firmware.ver", version + "  Mar 15 1999  1  " + checksum + "  " + model + "\r\n");
-        return image;
+        return download::testing::MakeFirmwareFixture(folder, size, version, model);
     }
 
     void MapPort(const fs::path &line)
@@ -181,7 +143,7 @@ TEST_F(SerialflashEndToEnd, TextDownloadGivesPabxsimSrecCatsImage)
                                                           {9600, 8, Parity::None, StopBits::Two}};
     EXPECT_EQ(lineSettings, expected);
     pabx.Stop();
-    EXPECT_EQ(ReadFile(pabx.Image()), ReadFile(folder / "reference.bin"));
+    EXPECT_EQ(ReadBytes(pabx.Image()), ReadBytes(folder / "reference.bin"));
 }
 
 TEST_F(SerialflashEndToEnd, BinaryDownloadGivesPabxsimSrecCatsImage)
@@ -196,7 +158,7 @@ TEST_F(SerialflashEndToEnd, BinaryDownloadGivesPabxsimSrecCatsImage)
     ASSERT_TRUE(Asked(kTextSuccess)) << pabx.Output();
     EXPECT_TRUE(dialog->Protocol().BinaryMode());
     pabx.Stop();
-    EXPECT_EQ(ReadFile(pabx.Image()), ReadFile(folder / "reference.bin"));
+    EXPECT_EQ(ReadBytes(pabx.Image()), ReadBytes(folder / "reference.bin"));
 }
 
 TEST_F(SerialflashEndToEnd, DamagedImagesAreRefusedWithTheirLineBeforeAnyByteIsSent)
@@ -208,7 +170,7 @@ TEST_F(SerialflashEndToEnd, DamagedImagesAreRefusedWithTheirLineBeforeAnyByteIsS
     };
     for (const Damage &damage : {Damage{"checksum", "00", 0}, Damage{"non-hexadecimal", "G1", 12}}) {
         const fs::path image = Fixture(1024, "2.30");
-        std::string text = ReadFile(image);
+        std::string text = ReadBytes(image);
         // The fourth line (the header is the first): one damaged pair.
         std::size_t at = 0;
         for (int line = 0; line < 3; ++line)
@@ -219,7 +181,7 @@ TEST_F(SerialflashEndToEnd, DamagedImagesAreRefusedWithTheirLineBeforeAnyByteIsS
             text.replace(pos, 2, "01");
         else
             text.replace(pos, 2, damage.replacement);
-        WriteFile(image, text);
+        WriteBytes(image, text);
 
         PabxsimProcess pabx(folder, {"--password", kPassword});
         ASSERT_TRUE(pabx.Started());
@@ -264,8 +226,8 @@ TEST(SerialflashProgram, StartsWithFileAndTheVersionRequestReachesPabxsim)
     const fs::path folder = platform::stateFolder() / "smoke";
     fs::create_directories(folder);
     fs::create_directories(platform::machineFolder());
-    WriteFile(folder / "fw.ms", "S00600004844521B\r\nS20500000000FA\r\nS804000000FB\r\n");
-    WriteFile(folder / "fw.ver", "2.00  Mar 15 1999  1\r\n");
+    WriteBytes(folder / "fw.ms", "S00600004844521B\r\nS20500000000FA\r\nS804000000FB\r\n");
+    WriteBytes(folder / "fw.ver", "2.00  Mar 15 1999  1\r\n");
     PabxsimProcess pabx(folder, {"--password", kPassword});
     ASSERT_TRUE(pabx.Started());
     ASSERT_TRUE(platform::writeProfileString(platform::machineFolder() / "serialports.ini", "Ports", "COM2",
@@ -281,7 +243,7 @@ TEST(SerialflashProgram, StartsWithFileAndTheVersionRequestReachesPabxsim)
     ::kill(program, SIGTERM);
     int status = 0;
     ::waitpid(program, &status, 0);
-    EXPECT_TRUE(seen) << ReadFile(folder / "serialflash.out");
+    EXPECT_TRUE(seen) << ReadBytes(folder / "serialflash.out");
 }
 
 } // namespace
