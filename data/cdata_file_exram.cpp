@@ -16,6 +16,8 @@ void TraceFile(std::string_view text)
     data::Trace(kTag, text);
 }
 
+constexpr const char *kLineEnds = "\r\n]";
+
 bool EndsLine(char c)
 {
     return c == '\r' || c == '\n' || c == ']';
@@ -96,8 +98,7 @@ int CData_FileExRam::Open(int read)
     }
     if (contents.bytes.find('\0') != std::string::npos)
         return Fail(Error::NotText);
-    m_image.assign(contents.bytes.begin(), contents.bytes.end());
-    m_image.push_back('\r');
+    m_image = std::move(contents.bytes);
     Index();
     m_mode = Mode::Reading;
     return 1;
@@ -107,18 +108,20 @@ void CData_FileExRam::Index()
 {
     m_lines = std::make_unique<CLst_StrPtr>(10000, 5000);
     m_sections = std::make_unique<CMap_StrPtr>(500, 500);
-    bool lineStarts = true;
-    for (std::size_t i = 0; i < m_image.size(); ++i) {
-        char &c = m_image[i];
-        if (EndsLine(c)) {
-            c = '\0';
-            lineStarts = true;
-        } else if (lineStarts) {
-            lineStarts = false;
-            m_lines->Add(&c);
-            if (c == '[')
-                m_sections->Add(&c + 1, static_cast<std::uint32_t>(m_lines->GetCount()));
+    // A last line without its line end is ended too; the NUL behind it stops the scan,
+    // as the text holds no other.
+    m_image += "\r";
+    char *c = m_image.data();
+    char *const end = c + m_image.size();
+    while (c != end) {
+        if (EndsLine(*c)) { // empty lines are not indexed
+            *c++ = '\0';
+            continue;
         }
+        m_lines->Add(c);
+        if (*c == '[')
+            m_sections->Add(c + 1, static_cast<std::uint32_t>(m_lines->GetCount()));
+        c += std::strcspn(c, kLineEnds);
     }
 }
 
