@@ -10,8 +10,8 @@ namespace {
 constexpr std::size_t kMaxValue = 30;
 } // namespace
 
-FileFields::FileFields(CData_FileExRam &file, int direction, std::string section)
-    : m_file(file), m_reading(direction == 0), m_section(std::move(section))
+FileFields::FileFields(CData_FileExRam &file, int direction, std::string_view section)
+    : m_file(file), m_reading(direction == 0), m_section(section)
 {
     if (m_reading)
         m_present = m_file.HasSection(m_section);
@@ -33,7 +33,7 @@ void FileFields::Put(const std::string &key, const std::string &text)
 
 namespace {
 // A view into the file's text: the conversions copy what they keep.
-std::string_view ReadText(CData_FileExRam &file, const std::string &section, const std::string &key,
+std::string_view ReadText(CData_FileExRam &file, std::string_view section, const std::string &key,
                           std::string_view missing = {})
 {
     std::string_view text;

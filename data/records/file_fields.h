@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "data/cdata_types.h"
+#include "data/record_name.h"
 
 class CData_FileExRam;
 
@@ -28,10 +29,10 @@ using TextFilter = int (*)(std::string *field, std::string_view text);
 
 class FileFields {
 public:
-    FileFields(CData_FileExRam &file, int direction, std::string section);
+    FileFields(CData_FileExRam &file, int direction, std::string_view section);
 
     bool Reading() const { return m_reading; }
-    const std::string &Section() const { return m_section; }
+    std::string_view Section() const { return m_section; }
     // Reading: the section stands in the file. Writing: always true.
     bool SectionPresent() const { return m_present; }
 
@@ -61,7 +62,7 @@ public:
 private:
     CData_FileExRam &m_file;
     bool m_reading;
-    std::string m_section;
+    RecordName m_section;
     bool m_present = true;
 };
 
