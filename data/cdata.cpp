@@ -40,6 +40,12 @@ std::string CData::GetColumnText(int column) const
     return "Inf " + std::to_string(column);
 }
 
+std::string_view CData::GetColumnView(int column, std::string &scratch) const
+{
+    scratch = GetColumnText(column);
+    return scratch;
+}
+
 int CData::TraceContents(int columns) const
 {
     std::string line;

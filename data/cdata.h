@@ -60,6 +60,9 @@ public:
     virtual std::string GetColumnTitle(int column) const;
     // Slot 9: this object's text in column n ("Inf %d" in the base).
     virtual std::string GetColumnText(int column) const;
+    // The text of column n for sorting: a view of the object's own text where it keeps
+    // one, else GetColumnText held in `scratch`. Valid while both live unchanged.
+    virtual std::string_view GetColumnView(int column, std::string &scratch) const;
     // Slot 10: one trace line of the texts of columns 0..columns-1, each followed by two
     // blanks, under the tag "CData". Result 1.
     virtual int TraceContents(int columns) const;

@@ -135,6 +135,15 @@ std::string CData_DialName::GetColumnText(int column) const
     }
 }
 
+std::string_view CData_DialName::GetColumnView(int column, std::string &scratch) const
+{
+    switch (column) {
+    case 1: return sName;
+    case 2: return sMsnExt;
+    default: return CData::GetColumnView(column, scratch);
+    }
+}
+
 // --- CData_DialNameGlobal -------------------------------------------------------------------
 
 CData_DialNameGlobal::CData_DialNameGlobal()
