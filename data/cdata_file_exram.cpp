@@ -156,11 +156,8 @@ int CData_FileExRam::PutString(std::string_view section, std::string_view key, s
         m_out += section;
         m_out += "]\r\n";
     }
-    const auto cut = std::find_if(value.begin(), value.end(), EndsLine);
-    m_out += key;
-    m_out += '=';
-    m_out.append(value.begin(), cut);
-    m_out += "\r\n";
+    const auto kept = static_cast<std::size_t>(std::find_if(value.begin(), value.end(), EndsLine) - value.begin());
+    m_out.append(key).append(1, '=').append(value.data(), kept).append("\r\n", 2);
     return 1;
 }
 
