@@ -1,6 +1,7 @@
 #include "data/cdata.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "data/cdata_file_exram.h"
 #include "data/trace.h"
@@ -68,10 +69,14 @@ void CData::SetName(std::string_view typeName)
     // "%08X" by hand: every record of a load is named, a thousand phonebook entries twice.
     char name[RecordName::kCapacity];
     const std::size_t typeSize = std::min(typeName.size(), sizeof name - 9);
-    char *id = std::copy_n(typeName.begin(), typeSize, name);
+    std::memcpy(name, typeName.data(), typeSize);
+    char *id = name + typeSize;
     *id++ = '_';
-    for (int shift = 28; shift >= 0; shift -= 4)
-        *id++ = kHex[(m_uiId >> shift) & 0xF];
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const unsigned byte = (m_uiId >> shift) & 0xFF;
+        *id++ = kHex[byte >> 4];
+        *id++ = kHex[byte & 0xF];
+    }
     m_sName.Assign({name, typeSize + 9});
 }
 
