@@ -108,9 +108,8 @@ void CData_FileExRam::Index()
 {
     m_lines = std::make_unique<CLst_StrPtr>(10000, 5000);
     m_sections = std::make_unique<CMap_StrPtr>(500, 500);
-    // A last line without its line end is ended too; the NUL behind it stops the scan,
-    // as the text holds no other.
-    m_image += "\r";
+    // The string's own terminator ends a last line without its line end and stops the
+    // scan, as the text holds no other NUL.
     char *c = m_image.data();
     char *const end = c + m_image.size();
     while (c != end) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 class RecordName {
@@ -22,7 +23,7 @@ public:
     void Assign(std::string_view text)
     {
         m_size = static_cast<std::uint8_t>(std::min(text.size(), kCapacity));
-        std::copy_n(text.data(), m_size, m_text.data());
+        std::memcpy(m_text.data(), text.data(), m_size);
     }
     std::string_view View() const { return {m_text.data(), m_size}; }
     operator std::string_view() const { return View(); }
