@@ -1,10 +1,14 @@
 #include "data/cdata.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 
 #include "data/cdata_file_exram.h"
 #include "data/trace.h"
+
+namespace {
+constexpr char kHex[] = "0123456789ABCDEF";
+} // namespace
 
 const char *CData::GetClassName() const
 {
@@ -37,6 +41,12 @@ std::string CData::GetColumnText(int column) const
     return "Inf " + std::to_string(column);
 }
 
+std::string_view CData::GetColumnView(int column, std::string &scratch) const
+{
+    scratch = GetColumnText(column);
+    return scratch;
+}
+
 int CData::TraceContents(int columns) const
 {
     std::string line;
@@ -57,23 +67,27 @@ int CData::Transform(int)
 void CData::SetName(std::string_view typeName)
 {
     // "%08X" by hand: every record of a load is named, a thousand phonebook entries twice.
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    m_sName.resize(typeName.size() + 9);
-    std::copy(typeName.begin(), typeName.end(), m_sName.begin());
-    char *id = m_sName.data() + typeName.size();
+    char name[RecordName::kCapacity];
+    const std::size_t typeSize = std::min(typeName.size(), sizeof name - 9);
+    std::memcpy(name, typeName.data(), typeSize);
+    char *id = name + typeSize;
     *id++ = '_';
-    for (int shift = 28; shift >= 0; shift -= 4)
-        *id++ = kHex[(m_uiId >> shift) & 0xF];
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const unsigned byte = (m_uiId >> shift) & 0xFF;
+        *id++ = kHex[byte >> 4];
+        *id++ = kHex[byte & 0xF];
+    }
+    m_sName.Assign({name, typeSize + 9});
 }
 
-std::string CData::GetSection(int version, int legacyType) const
+RecordName CData::GetSection(int version, int legacyType) const
 {
-    std::string section = m_sName;
-    if (version == 1 && section.size() >= 8) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned>(legacyType) & 0xFF);
-        section[section.size() - 8] = digits[0];
-        section[section.size() - 7] = digits[1];
+    RecordName section = m_sName;
+    const std::size_t size = section.Size();
+    if (version == 1 && size >= 8) {
+        const unsigned type = static_cast<unsigned>(legacyType) & 0xFF;
+        section[size - 8] = kHex[type >> 4];
+        section[size - 7] = kHex[type & 0xF];
     }
     return section;
 }

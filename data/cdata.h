@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "data/object_id.h"
+#include "data/record_name.h"
 
 class CData_FileExRam;
 
@@ -59,6 +60,9 @@ public:
     virtual std::string GetColumnTitle(int column) const;
     // Slot 9: this object's text in column n ("Inf %d" in the base).
     virtual std::string GetColumnText(int column) const;
+    // The text of column n for sorting: a view of the object's own text where it keeps
+    // one, else GetColumnText held in `scratch`. Valid while both live unchanged.
+    virtual std::string_view GetColumnView(int column, std::string &scratch) const;
     // Slot 10: one trace line of the texts of columns 0..columns-1, each followed by two
     // blanks, under the tag "CData". Result 1.
     virtual int TraceContents(int columns) const;
@@ -71,12 +75,12 @@ public:
     // Whoever changes an id afterwards calls SetName again.
     void SetId(std::uint32_t id) { m_uiId = id; }
     // The object's name and document section: type name, "_" and the id as "%08X".
-    const std::string &GetName() const { return m_sName; }
+    std::string_view GetName() const { return m_sName; }
     void SetName(std::string_view typeName);
     // The section in a file of layout `version`: in version 1 the two type digits of the
     // id are replaced by `legacyType` as "%02X" (team lists pass 0, 1, 2 for their kinds
     // 0x10, 0x11, 0x12; every other record 0).
-    std::string GetSection(int version, int legacyType) const;
+    RecordName GetSection(int version, int legacyType) const;
 
     // The program's one document file, which the whole configuration opens around a load
     // or save and hands to every record's MoveFile.
@@ -106,6 +110,6 @@ protected:
     void TraceOp(std::string_view text) const;
 
 private:
-    std::string m_sName = "CData";
+    RecordName m_sName{"CData"};
     std::uint32_t m_uiId = ObjectId::kNone;
 };

@@ -16,6 +16,8 @@ void TraceFile(std::string_view text)
     data::Trace(kTag, text);
 }
 
+constexpr const char *kLineEnds = "\r\n]";
+
 bool EndsLine(char c)
 {
     return c == '\r' || c == '\n' || c == ']';
@@ -96,8 +98,7 @@ int CData_FileExRam::Open(int read)
     }
     if (contents.bytes.find('\0') != std::string::npos)
         return Fail(Error::NotText);
-    m_image.assign(contents.bytes.begin(), contents.bytes.end());
-    m_image.push_back('\r');
+    m_image = std::move(contents.bytes);
     Index();
     m_mode = Mode::Reading;
     return 1;
@@ -107,18 +108,19 @@ void CData_FileExRam::Index()
 {
     m_lines = std::make_unique<CLst_StrPtr>(10000, 5000);
     m_sections = std::make_unique<CMap_StrPtr>(500, 500);
-    bool lineStarts = true;
-    for (std::size_t i = 0; i < m_image.size(); ++i) {
-        char &c = m_image[i];
-        if (EndsLine(c)) {
-            c = '\0';
-            lineStarts = true;
-        } else if (lineStarts) {
-            lineStarts = false;
-            m_lines->Add(&c);
-            if (c == '[')
-                m_sections->Add(&c + 1, static_cast<std::uint32_t>(m_lines->GetCount()));
+    // The string's own terminator ends a last line without its line end and stops the
+    // scan, as the text holds no other NUL.
+    char *c = m_image.data();
+    char *const end = c + m_image.size();
+    while (c != end) {
+        if (EndsLine(*c)) { // empty lines are not indexed
+            *c++ = '\0';
+            continue;
         }
+        m_lines->Add(c);
+        if (*c == '[')
+            m_sections->Add(c + 1, static_cast<std::uint32_t>(m_lines->GetCount()));
+        c += std::strcspn(c, kLineEnds);
     }
 }
 
@@ -153,11 +155,8 @@ int CData_FileExRam::PutString(std::string_view section, std::string_view key, s
         m_out += section;
         m_out += "]\r\n";
     }
-    const auto cut = std::find_if(value.begin(), value.end(), EndsLine);
-    m_out += key;
-    m_out += '=';
-    m_out.append(value.begin(), cut);
-    m_out += "\r\n";
+    const auto kept = static_cast<std::size_t>(std::find_if(value.begin(), value.end(), EndsLine) - value.begin());
+    m_out.append(key).append(1, '=').append(value.data(), kept).append("\r\n", 2);
     return 1;
 }
 

@@ -121,7 +121,7 @@ private:
     std::string m_lookedUp; // the section FindSection answered last...
     bool m_lookedUpFound = false;
     std::uint32_t m_lookedUpFirst = 0; // ...and its first line
-    std::vector<char> m_image;
+    std::string m_image; // the text read, its line ends replaced by NULs
     std::unique_ptr<CLst_StrPtr> m_lines;
     std::unique_ptr<CMap_StrPtr> m_sections;
     std::size_t m_cursor = 0;

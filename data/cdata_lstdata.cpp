@@ -147,18 +147,24 @@ std::vector<std::size_t> CData_LstData::SortedPositions(int column1, int column2
 {
     // Each element's two texts are taken once, not at every comparison, and the sort moves
     // only their positions.
-    std::vector<std::pair<std::string, std::string>> texts;
-    texts.reserve(m_elements.size());
-    for (const auto &e : m_elements)
-        texts.emplace_back(e->GetColumnText(column1), e->GetColumnText(column2));
-    std::vector<std::size_t> order(m_elements.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
+    const std::size_t count = m_elements.size();
+    std::vector<std::string> scratch(2 * count);
+    std::vector<std::pair<std::string_view, std::string_view>> texts;
+    texts.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        texts.emplace_back(m_elements[i]->GetColumnView(column1, scratch[2 * i]),
+                           m_elements[i]->GetColumnView(column2, scratch[2 * i + 1]));
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
         order[i] = i;
-    // Stable, so elements equal in both columns keep their id order.
-    std::stable_sort(order.begin(), order.end(), [&texts](std::size_t a, std::size_t b) {
+    const auto before = [&texts](std::size_t a, std::size_t b) {
         const int c = CompareColumnTexts(texts[a].first, texts[b].first);
         return (c != 0 ? c : CompareColumnTexts(texts[a].second, texts[b].second)) < 0;
-    });
+    };
+    // A list just read from a document is in order already; seeing that takes one
+    // comparison per element. Stable, so elements equal in both columns keep their id order.
+    if (!std::is_sorted(order.begin(), order.end(), before))
+        std::stable_sort(order.begin(), order.end(), before);
     return order;
 }
 

@@ -32,7 +32,7 @@ std::unique_ptr<CData> CData_LstMsn::NewDeepCopy() const
 
 int CData_LstMsn::MoveFile(CData_FileExRam &file, int direction, int version)
 {
-    const std::string section = GetSection(version, 0);
+    const RecordName section = GetSection(version, 0);
     for (unsigned i = 0; i < GetCount(); ++i) {
         char key[24];
         std::snprintf(key, sizeof key, "sMsnExt%02u", i);

@@ -1,5 +1,7 @@
 // Character filters and the text fields with their length limits.
 
+#include <algorithm>
+
 #include "data/cdata_types.h"
 #include "data/cdata_types_internal.h"
 #include "data/edition_context.h"
@@ -12,6 +14,10 @@ using Filter = int (*)(std::string *, std::string_view);
 
 int Filtered(std::string *out, std::string_view text, int (*test)(char), std::string_view name)
 {
+    if (std::all_of(text.begin(), text.end(), test)) { // the usual case: taken as it stands
+        out->assign(text.data(), text.size());
+        return 1;
+    }
     std::string kept; // built apart, so `text` may view `*out` itself
     kept.reserve(text.size());
     for (char c : text)

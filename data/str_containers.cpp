@@ -1,6 +1,8 @@
 #include "data/str_containers.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "data/trace.h"
 
@@ -55,24 +57,53 @@ const char *CLst_StrPtr::Get(std::size_t index) const
     return index < m_items.size() ? m_items[index] : nullptr;
 }
 
-std::size_t CMap_StrPtr::FoldedHash::operator()(std::string_view key) const
+namespace {
+
+// ASCII letters of eight bytes at once to lower case; other bytes stay.
+std::uint64_t FoldWord(std::uint64_t bytes)
 {
-    std::size_t hash = 14695981039346656037ull; // FNV-1a
-    for (const char c : key)
-        hash = (hash ^ Fold(c)) * 1099511628211ull;
-    return hash;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const std::uint64_t low = bytes & ~kHigh; // below 0x80 each, so no carry leaves a byte
+    const std::uint64_t fromA = low + (0x80 - 'A') * kOnes; // high bit: at least 'A'
+    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes; // high bit: past 'Z'
+    const std::uint64_t upper = fromA & ~pastZ & ~bytes & kHigh;
+    return bytes | (upper >> 2); // 0x80 >> 2 is the case bit
 }
 
-bool CMap_StrPtr::FoldedEqual::operator()(std::string_view a, std::string_view b) const
+std::uint32_t FoldedHash(std::string_view key)
 {
-    return CompareNoCase(a, b) == 0;
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = key.size();
+    std::size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, key.data() + i, 8);
+        hash = (hash ^ FoldWord(word)) * kMultiplier;
+    }
+    if (i < key.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, key.data() + i, key.size() - i);
+        hash = (hash ^ FoldWord(word)) * kMultiplier;
+    }
+    // A product carries a byte's change only upwards: mix the high bits down, as the table
+    // takes the low ones.
+    hash ^= hash >> 32;
+    hash *= 0xD6E8FEB86659FD93ull;
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
+
+bool SameFolded(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && (a == b || CompareNoCase(a, b) == 0);
+}
+
+} // namespace
 
 CMap_StrPtr::CMap_StrPtr(std::size_t capacity, std::size_t growth) : m_growth(growth)
 {
     data::Trace("CMap_StrPtr", "Constructor()");
     m_pairs.reserve(capacity);
-    m_index.reserve(capacity);
 }
 
 CMap_StrPtr::~CMap_StrPtr()
@@ -86,14 +117,56 @@ void CMap_StrPtr::Add(const char *key, std::uint32_t value)
     m_pairs.push_back({key, value});
 }
 
+CMap_StrPtr::Slot &CMap_StrPtr::Probe(std::string_view key, std::uint32_t hash)
+{
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot &slot = m_slots[i];
+        if (slot.pair == 0 ||
+            (slot.hash == hash && slot.size == key.size() && SameFolded(key, {m_pairs[slot.pair - 1].key, slot.size})))
+            return slot;
+    }
+}
+
+void CMap_StrPtr::Rehash(std::size_t slots)
+{
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(slots, Slot{});
+    const std::size_t mask = slots - 1;
+    for (const Slot &slot : old) {
+        if (slot.pair == 0)
+            continue;
+        std::size_t i = slot.hash & mask;
+        while (m_slots[i].pair != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
+}
+
+void CMap_StrPtr::IndexNewPairs()
+{
+    if (m_indexed == m_pairs.size())
+        return;
+    if (2 * m_pairs.size() > m_slots.size())
+        Rehash(std::bit_ceil(std::max<std::size_t>(2 * m_pairs.size(), 16)));
+    for (; m_indexed < m_pairs.size(); ++m_indexed) {
+        const std::string_view key(m_pairs[m_indexed].key);
+        const std::uint32_t hash = FoldedHash(key);
+        Slot &slot = Probe(key, hash);
+        if (slot.pair == 0) // an equal key added before stays
+            slot = {hash, static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(m_indexed + 1)};
+    }
+}
+
 const char *CMap_StrPtr::Lookup(std::string_view key, std::uint32_t *value)
 {
-    for (; m_indexed < m_pairs.size(); ++m_indexed)
-        m_index.emplace(m_pairs[m_indexed].key, m_indexed); // an equal key added before stays
-    const auto it = m_index.find(key);
-    if (it == m_index.end())
+    IndexNewPairs();
+    if (m_slots.empty())
         return nullptr;
-    const Pair &pair = m_pairs[it->second];
+    const Slot &slot = Probe(key, FoldedHash(key));
+    if (slot.pair == 0)
+        return nullptr;
+    const Pair &pair = m_pairs[slot.pair - 1];
     if (value)
         *value = pair.value;
     return pair.key;

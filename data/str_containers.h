@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // An array of text pointers in the order added.
@@ -28,10 +27,10 @@ private:
 };
 
 // Pairs (key text, 32-bit value), looked up by key without regard to ASCII case. A hash
-// of the keys folded to lower case finds a key in one step, since a document's sections
-// share long prefixes ("EndPointInt_0F00..."); it is built on the first look-up after an
-// addition, as the key texts may still be ended after they were added. Among equal keys
-// the one added first is found.
+// table over the keys folded to lower case finds a key in one step, since a document's
+// sections share long prefixes ("EndPointInt_0F00..."); it is built on the first look-up
+// after an addition, as the key texts may still be ended after they were added. Among
+// equal keys the one added first is found.
 class CMap_StrPtr {
 public:
     CMap_StrPtr(std::size_t capacity, std::size_t growth);
@@ -49,17 +48,22 @@ private:
         const char *key;
         std::uint32_t value;
     };
+    // Open addressing in one array, no node per key: a slot holds its key's hash and size,
+    // so that most probes decide without reading the key text.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t size = 0;
+        std::uint32_t pair = 0; // position in m_pairs + 1; 0: empty
+    };
+    void IndexNewPairs();
+    void Rehash(std::size_t slots);
+    // The slot of the key, or of the empty place where it would go.
+    Slot &Probe(std::string_view key, std::uint32_t hash);
+
     std::size_t m_growth;
     std::vector<Pair> m_pairs;
-    // Hashes and compares with ASCII letters folded, over the key texts themselves.
-    struct FoldedHash {
-        std::size_t operator()(std::string_view key) const;
-    };
-    struct FoldedEqual {
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
-    std::unordered_map<std::string_view, std::size_t, FoldedHash, FoldedEqual> m_index; // key -> its first pair
-    std::size_t m_indexed = 0; // pairs in the index
+    std::vector<Slot> m_slots; // a power of two in size, at most half full
+    std::size_t m_indexed = 0; // pairs in the table
 };
 
 // Compares two texts byte by byte with ASCII letters folded to lower case: <0, 0, >0.

@@ -35,9 +35,9 @@ int MoveCountBlock(int mode, std::span<std::uint8_t> buffer, std::uint8_t code, 
 }
 
 // Reads one record of the older layouts; true when `required` was found.
-bool ReadRequired(FileFields &f, const std::string &required, std::string &field, TextFilter filter)
+bool ReadRequired(FileFields &f, std::string_view required, std::string &field, TextFilter filter)
 {
-    std::optional<std::string> text = f.Probe(required);
+    std::optional<std::string_view> text = f.Probe(required);
     if (!text)
         return false;
     filter(&field, *text);
@@ -132,6 +132,15 @@ std::string CData_DialName::GetColumnText(int column) const
     case 1: return sName;
     case 2: return sMsnExt;
     default: return CData::GetColumnText(column);
+    }
+}
+
+std::string_view CData_DialName::GetColumnView(int column, std::string &scratch) const
+{
+    switch (column) {
+    case 1: return sName;
+    case 2: return sMsnExt;
+    default: return CData::GetColumnView(column, scratch);
     }
 }
 

@@ -25,6 +25,7 @@ public:
     int GetColumnWidth(int column) const override;
     std::string GetColumnTitle(int column) const override;
     std::string GetColumnText(int column) const override;
+    std::string_view GetColumnView(int column, std::string &scratch) const override;
 
     int Index() const { return ObjectId::Entry(GetId()) & 0xFFFF; }
     // Gives the entry another place in the list (its id and name follow).

@@ -10,22 +10,22 @@ namespace {
 constexpr std::size_t kMaxValue = 30;
 } // namespace
 
-FileFields::FileFields(CData_FileExRam &file, int direction, std::string section)
-    : m_file(file), m_reading(direction == 0), m_section(std::move(section))
+FileFields::FileFields(CData_FileExRam &file, int direction, std::string_view section)
+    : m_file(file), m_reading(direction == 0), m_section(section)
 {
     if (m_reading)
         m_present = m_file.HasSection(m_section);
 }
 
-std::optional<std::string> FileFields::Probe(const std::string &key)
+std::optional<std::string_view> FileFields::Probe(std::string_view key)
 {
     std::string_view text;
     if (!m_reading || !m_file.GetString(m_section, key, "", &text, kMaxValue))
         return std::nullopt;
-    return std::string(text);
+    return text;
 }
 
-void FileFields::Put(const std::string &key, const std::string &text)
+void FileFields::Put(std::string_view key, std::string_view text)
 {
     if (!m_reading)
         m_file.PutString(m_section, key, text);
@@ -33,7 +33,7 @@ void FileFields::Put(const std::string &key, const std::string &text)
 
 namespace {
 // A view into the file's text: the conversions copy what they keep.
-std::string_view ReadText(CData_FileExRam &file, const std::string &section, const std::string &key,
+std::string_view ReadText(CData_FileExRam &file, std::string_view section, std::string_view key,
                           std::string_view missing = {})
 {
     std::string_view text;
@@ -42,7 +42,7 @@ std::string_view ReadText(CData_FileExRam &file, const std::string &section, con
 }
 } // namespace
 
-void FileFields::Value(const std::string &key, int &value, KeywordToText toText, TextToInt fromText,
+void FileFields::Value(std::string_view key, int &value, KeywordToText toText, TextToInt fromText,
                        std::string_view missing)
 {
     if (m_reading) {
@@ -54,7 +54,7 @@ void FileFields::Value(const std::string &key, int &value, KeywordToText toText,
     }
 }
 
-void FileFields::Value(const std::string &key, int &value, NumberToText toText, TextToInt fromText,
+void FileFields::Value(std::string_view key, int &value, NumberToText toText, TextToInt fromText,
                        std::string_view missing)
 {
     if (m_reading) {
@@ -68,7 +68,7 @@ void FileFields::Value(const std::string &key, int &value, NumberToText toText, 
     }
 }
 
-void FileFields::Int(const std::string &key, int &value, int min, int max)
+void FileFields::Int(std::string_view key, int &value, int min, int max)
 {
     if (m_reading) {
         CData_Types::StrToInt(&value, ReadText(m_file, m_section, key), min, max);
@@ -80,12 +80,12 @@ void FileFields::Int(const std::string &key, int &value, int min, int max)
     }
 }
 
-void FileFields::Flag(const std::string &key, int &value)
+void FileFields::Flag(std::string_view key, int &value)
 {
     Value(key, value, CData_Types::BoolToStr, CData_Types::StrToBool);
 }
 
-void FileFields::Text(const std::string &key, std::string &value, TextFilter filter)
+void FileFields::Text(std::string_view key, std::string &value, TextFilter filter)
 {
     if (m_reading && filter)
         filter(&value, ReadText(m_file, m_section, key));
@@ -95,11 +95,11 @@ void FileFields::Text(const std::string &key, std::string &value, TextFilter fil
         Put(key, value);
 }
 
-void FileFields::Id(const std::string &key, std::uint32_t &id, std::uint32_t typeBits)
+void FileFields::Id(std::string_view key, std::uint32_t &id, std::uint32_t typeBits)
 {
     if (m_reading) {
         // A missing id key means "none", not the empty text's id 0.
-        std::optional<std::string> text = Probe(key);
+        std::optional<std::string_view> text = Probe(key);
         if (!text) {
             id = 0xFFFFFFFFu;
             return;

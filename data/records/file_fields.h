@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "data/cdata_types.h"
+#include "data/record_name.h"
 
 class CData_FileExRam;
 
@@ -28,40 +29,41 @@ using TextFilter = int (*)(std::string *field, std::string_view text);
 
 class FileFields {
 public:
-    FileFields(CData_FileExRam &file, int direction, std::string section);
+    FileFields(CData_FileExRam &file, int direction, std::string_view section);
 
     bool Reading() const { return m_reading; }
-    const std::string &Section() const { return m_section; }
+    std::string_view Section() const { return m_section; }
     // Reading: the section stands in the file. Writing: always true.
     bool SectionPresent() const { return m_present; }
 
-    // Reading: the key's text, or nothing when the key is missing.
-    std::optional<std::string> Probe(const std::string &key);
+    // Reading: the key's text (a view into the file read, valid until it is closed), or
+    // nothing when the key is missing.
+    std::optional<std::string_view> Probe(std::string_view key);
 
     // A keyword or numeric enumeration ("e..." and most "i..." keys).
     // `missing` is the text a missing key reads as (empty unless a record says).
-    void Value(const std::string &key, int &value, KeywordToText toText, TextToInt fromText,
+    void Value(std::string_view key, int &value, KeywordToText toText, TextToInt fromText,
                std::string_view missing = {});
-    void Value(const std::string &key, int &value, NumberToText toText, TextToInt fromText,
+    void Value(std::string_view key, int &value, NumberToText toText, TextToInt fromText,
                std::string_view missing = {});
     // A decimal integer within min..max (CData_Types::IntToStr / StrToInt).
-    void Int(const std::string &key, int &value, int min, int max);
+    void Int(std::string_view key, int &value, int min, int max);
     // "On" / "Off".
-    void Flag(const std::string &key, int &value);
+    void Flag(std::string_view key, int &value);
     // A text, written as it stands and read through `filter` (taken as it stands without
     // one).
-    void Text(const std::string &key, std::string &value, TextFilter filter);
+    void Text(std::string_view key, std::string &value, TextFilter filter);
     // An object id as eight hex digits; reading ORs `typeBits` into the id. A missing
     // key reads as no id (0xFFFFFFFF).
-    void Id(const std::string &key, std::uint32_t &id, std::uint32_t typeBits);
+    void Id(std::string_view key, std::uint32_t &id, std::uint32_t typeBits);
 
     // Write one key's text as it stands (writing only).
-    void Put(const std::string &key, const std::string &text);
+    void Put(std::string_view key, std::string_view text);
 
 private:
     CData_FileExRam &m_file;
     bool m_reading;
-    std::string m_section;
+    RecordName m_section;
     bool m_present = true;
 };
 

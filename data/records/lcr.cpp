@@ -55,7 +55,7 @@ int CData_LcrCarrier::MoveFile(CData_FileExRam &file, int direction, int version
     if (version == 0 || version == 1) {
         FileFields f(file, direction, GetSection(version, 0));
         if (f.Reading()) {
-            std::optional<std::string> name = f.Probe("sName");
+            std::optional<std::string_view> name = f.Probe("sName");
             if (!name)
                 return 0;
             CData_Types::StrToCarrierName(&sName, *name);
@@ -68,7 +68,7 @@ int CData_LcrCarrier::MoveFile(CData_FileExRam &file, int direction, int version
     if (version != 2 || direction != 0)
         return 0;
     FileFields f(file, 0, Format("LstMsn_%08X", 3));
-    std::optional<std::string> number = f.Probe(Format("sMsnExt%02d", Number()));
+    std::optional<std::string_view> number = f.Probe(Format("sMsnExt%02d", Number()));
     if (!number)
         return 0;
     CData_Types::StrToMsnPre(&sMsn, *number);

@@ -152,6 +152,15 @@ std::string CData_DialInd::GetColumnText(int column) const
     }
 }
 
+std::string_view CData_DialInd::GetColumnView(int column, std::string &scratch) const
+{
+    switch (column) {
+    case 1: return sMsnExt;
+    case 2: return sNotice;
+    default: return CData::GetColumnView(column, scratch);
+    }
+}
+
 // --- CData_DirectCall ----------------------------------------------------------------------
 
 CData_DirectCall::CData_DirectCall(int index)

@@ -51,14 +51,14 @@ int CData_TimerVariant::MoveFile(CData_FileExRam &file, int direction, int versi
             f.Int(variantKey, iVariant[p], 0, 255);
             continue;
         }
-        const std::string hour = f.Probe(hourKey).value_or(kMissing);
+        const std::string_view hour = f.Probe(hourKey).value_or(kMissing);
         if (hour == kMissing) {
             SetFactoryPoint(p);
             continue;
         }
         CData_Types::StrToHour(&iHour[p], hour);
         f.Value(minuteKey, iMinute[p], CData_Types::MinuteToStr, CData_Types::StrToMinute);
-        const std::string variant = f.Probe(variantKey).value_or(kMissing);
+        const std::string_view variant = f.Probe(variantKey).value_or(kMissing);
         if (variant == kMissing)
             iVariant[p] = p % 2 == 0 ? 0 : 1;
         else

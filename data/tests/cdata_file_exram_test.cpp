@@ -88,6 +88,16 @@ TEST_F(CData_FileExRamRead, BracketEndsALineAndTheRestIsALineOfItsOwn)
     EXPECT_EQ(Get("B", "k"), "B");
 }
 
+TEST_F(CData_FileExRamRead, TheLastLineCountsWithoutItsLineEnd)
+{
+    Load("[A]\nk=1\n[B]");
+    EXPECT_EQ(Get("A", "k"), "1");
+    EXPECT_EQ(Get("B", "k"), "dflt");
+    ASSERT_EQ(file.Close(), 1);
+    Load("[A]\r\nk=last");
+    EXPECT_EQ(Get("A", "k"), "last");
+}
+
 TEST_F(CData_FileExRamRead, KeysReadOutOfOrderAreFoundByWrappingToTheSectionStart)
 {
     Load("\r\n[S]\r\nA=1\r\nB=2\r\nC=3\r\n\r\n[T]\r\nA=t\r\n");

@@ -26,12 +26,12 @@ TEST(CData, NameAndLegacySectionFollowTheId)
     TestRecord r(0x0F010203);
     r.SetName("EndPointInt");
     EXPECT_EQ(r.GetName(), "EndPointInt_0F010203");
-    EXPECT_EQ(r.GetSection(0, 0), "EndPointInt_0F010203");
-    EXPECT_EQ(r.GetSection(1, 0), "EndPointInt_00010203");
-    EXPECT_EQ(r.GetSection(1, 2), "EndPointInt_02010203");
+    EXPECT_EQ(r.GetSection(0, 0).View(), "EndPointInt_0F010203");
+    EXPECT_EQ(r.GetSection(1, 0).View(), "EndPointInt_00010203");
+    EXPECT_EQ(r.GetSection(1, 2).View(), "EndPointInt_02010203");
     r.SetId(0x12000001);
     r.SetName("TlnLst");
-    EXPECT_EQ(r.GetSection(1, 2), "TlnLst_02000001");
+    EXPECT_EQ(r.GetSection(1, 2).View(), "TlnLst_02000001");
 }
 
 TEST(CData, BaseOperationsGiveTheirDefaultsAndTraceWhatIsMissing)

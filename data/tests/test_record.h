@@ -24,7 +24,7 @@ public:
     std::unique_ptr<CData> NewDeepCopy() const override { return std::make_unique<TestRecord>(*this); }
     int MoveFile(CData_FileExRam &file, int direction, int version) override
     {
-        const std::string section = GetSection(version, 0);
+        const RecordName section = GetSection(version, 0);
         if (direction != 0)
             return file.PutString(section, "sName", m_name);
         return file.GetString(section, "sName", "", &m_name, 30);

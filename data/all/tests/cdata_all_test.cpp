@@ -286,3 +286,41 @@ TEST(Transform, ModulesStepDownToWhatTheSmallModelAllows)
     EXPECT_EQ(all.Modul().eModulType[0], 3);
     EXPECT_EQ(all.Modul().eModulType[1], 0);
 }
+
+// The phonebook sorts by name, then number; the speed dial by notice, then number; an empty
+// text last. Either way the entries are numbered again in their new order.
+TEST(Sort, OrdersTheDirectoriesByTheirTwoColumnsAndNumbersTheEntriesAgain)
+{
+    Context context({.edition = Edition::DialName});
+    CData_All all;
+    const std::pair<const char *, const char *> names[] = {{"Zeta", "1"}, {"Beta", "9"}, {"Beta", "2"}, {"", "5"}};
+    for (int i = 0; i < 4; ++i) {
+        auto entry = std::make_unique<CData_DialName>(i);
+        entry->sName = names[i].first;
+        entry->sMsnExt = names[i].second;
+        all.DialName().Add(std::move(entry));
+    }
+    all.Sort_DialName();
+    std::vector<std::string> phonebook;
+    for (CData *d = all.DialName().GetFirst(); d; d = all.DialName().GetNext()) {
+        auto *entry = static_cast<CData_DialName *>(d);
+        phonebook.push_back(std::string(entry->GetName()) + " " + entry->sName + "=" + entry->sMsnExt);
+    }
+    EXPECT_EQ(phonebook, (std::vector<std::string>{"DialName_23000000 Beta=2", "DialName_23000001 Beta=9",
+                                                   "DialName_23000002 Zeta=1", "DialName_23000003 =5"}));
+
+    Get<CData_DialInd>(all, 0x1C000000)->sNotice = "Praxis";
+    Get<CData_DialInd>(all, 0x1C000000)->sMsnExt = "7";
+    Get<CData_DialInd>(all, 0x1C000005)->sNotice = "Praxis";
+    Get<CData_DialInd>(all, 0x1C000005)->sMsnExt = "3";
+    Get<CData_DialInd>(all, 0x1C000009)->sNotice = "Arzt";
+    all.Sort_DialInd();
+    ASSERT_EQ(all.DialInd().GetCount(), CData_All::kDialInd);
+    std::vector<std::string> speedDial;
+    for (std::uint32_t id = 0x1C000000; id < 0x1C000004; ++id) {
+        auto *entry = Get<CData_DialInd>(all, id);
+        speedDial.push_back(std::string(entry->GetName()) + " " + entry->sNotice + "=" + entry->sMsnExt);
+    }
+    EXPECT_EQ(speedDial, (std::vector<std::string>{"DialInd_1C000000 Arzt=", "DialInd_1C000001 Praxis=3",
+                                                   "DialInd_1C000002 Praxis=7", "DialInd_1C000003 ="}));
+}

@@ -35,7 +35,7 @@ TEST(Refusal, EveryBlockWithAnotherHeadOrCutShort)
     for (int parameter : {1, 2, 3, 5, 6, 7, 8, 100, 101})
         rows.push_back({std::make_unique<CData_Global>(), parameter, parameter == 1 || parameter == 2 || parameter == 5 ? 3u : 4u});
     for (RefusalRow &row : rows) {
-        SCOPED_TRACE(row.record->GetName() + " block " + std::to_string(row.parameter));
+        SCOPED_TRACE(std::string(row.record->GetName()) + " block " + std::to_string(row.parameter));
         const Bytes block = Build(*row.record, 2, row.parameter);
         ASSERT_FALSE(block.empty());
         ExpectRefused(*row.record, block, row.headBytes, row.parameter);
