@@ -97,6 +97,10 @@ public:
 
     // The first charge block of a provider code (masked), or null.
     const std::uint8_t *FindChargeBlock(std::uint16_t maskedCode) const;
+    // A data file of the program: from the data folder, else the program folder (empty: none).
+    std::filesystem::path FindDataFile(std::string_view name) const;
+    // Where it is written: the data folder (made when missing); empty when there is none.
+    std::filesystem::path DataFileForWriting(std::string_view name) const;
     // The most providers that may be selected at once.
     int SelectionLimit() const { return int(m_environment.features & 0xFF); }
 
@@ -152,8 +156,6 @@ private:
     platform::AppProfile Profile() const;
     const platform::Clock &Clock() const;
     DocumentHost &Host() const;
-    std::filesystem::path FindDataFile(std::string_view name) const;
-    std::filesystem::path DataFileForWriting(std::string_view name) const;
 
     void ReadProviderListFile();
     void WriteProviderListFile();
