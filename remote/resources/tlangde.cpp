@@ -16,8 +16,8 @@ constexpr platform::StringResource kTexts[] = {
     {2105, "Die TK-Anlage holt die LCR-Tabelle vom LCR-Server..."},
     {2107, "Die Verbindung zur TK-Anlage kann nicht geöffnet werden."},
     // The program shell: the document template (title, file type), the tree, the feature word
-    // (the low byte: the most providers selected at once; the interfaces 0x100, 0x200, 0x400,
-    // 0x800, 0x2000).
+    // (the low byte: the most providers selected at once, 10; the computer-telephony link 0x200
+    // and the service library 0x400).
     {128, "Tarifload\nLCR\nLCR-Dokument\nLCR-Dokumente (*.lcr)\n.lcr\nTarifload.Document\nLCR-Dokument"},
     {149, "Basiseinstellungen"},
     {150, "LCR-Einstellungen"},
@@ -29,7 +29,7 @@ constexpr platform::StringResource kTexts[] = {
     {158, "Gebühren am Wochenende"},
     {159, "Regionen"},
     {160, "Festnummern"},
-    {2002, "12042"},
+    {2002, "1546"},
     // The download from the LCR data server: the equipment's name in the request, the steps.
     {1001, "TKA-LCR"},
     {1002, "Der LCR-Server wird angerufen: "},
