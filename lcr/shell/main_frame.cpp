@@ -59,6 +59,8 @@ CMainFrame::CMainFrame(Parts parts)
               showNormal();
               raise();
               activateWindow();
+          } else if (m.id == platform::kMsgClose) {
+              close();
           }
           return 0;
       }) {
