@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         ImportDisplays(all, {.fileName = "import.txt", .column = column, .startLine = 1 + ((pick >> 3) & 3)});
         break;
     case 2:
-        ImportNameMsn(all, {.fileName = "import.txt", .nameColumn = column, .numberColumn = 1 + (pick >> 3) % 4},
+        ImportNameMsn(all, {.prefix = {}, .fileName = "import.txt", .nameColumn = column, .numberColumn = 1 + (pick >> 3) % 4},
                       [] { return true; });
         break;
     default: {

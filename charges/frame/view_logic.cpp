@@ -70,7 +70,7 @@ std::string CutToWidth(std::string text, int room, const std::function<int(const
         stem.pop_back();
     }
     // Not even one character with dots: the dots go too, then the character.
-    for (const std::string candidate : {text.substr(0, 1) + "..", text.substr(0, 1) + ".", text.substr(0, 1)})
+    for (const std::string &candidate : {text.substr(0, 1) + "..", text.substr(0, 1) + ".", text.substr(0, 1)})
         if (width(candidate) <= room)
             return candidate;
     return {};

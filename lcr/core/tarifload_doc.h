@@ -97,7 +97,8 @@ public:
 
     // The first charge block of a provider code (masked), or null.
     const std::uint8_t *FindChargeBlock(std::uint16_t maskedCode) const;
-    // A data file of the program: from the data folder, else the program folder (empty: none).
+    // A data file of the program ("CountryN.dat", "lcr.bin", ...): the user's data folder
+    // first, then the program folder; empty when neither has it.
     std::filesystem::path FindDataFile(std::string_view name) const;
     // Where it is written: the data folder (made when missing); empty when there is none.
     std::filesystem::path DataFileForWriting(std::string_view name) const;

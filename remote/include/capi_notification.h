@@ -45,12 +45,20 @@ constexpr platform::WParam MakeCapiNotification(CapiEvent event, std::uint16_t v
 constexpr CapiEvent CapiEventOf(platform::WParam wParam) { return static_cast<CapiEvent>((wParam >> 16) & 0xFFFF); }
 constexpr std::uint16_t CapiValueOf(platform::WParam wParam) { return static_cast<std::uint16_t>(wParam & 0xFFFF); }
 
+// The message parameter is the user's own pointer-sized value. A user that gives
+// its 32-bit ids as parameters reads them back with this: a wider value is none
+// of its ids (0), where a cut-off one could name another.
+constexpr std::uint32_t IdOfMessageParameter(std::uintptr_t parameter)
+{
+    return parameter > UINT32_MAX ? 0 : static_cast<std::uint32_t>(parameter);
+}
+
 // Handed out (by address, in lParam) with DATAPIPE_SENT and DATAPIPE_RECEIVE. The
 // port owns it; it and the bytes it points to are valid only while the receiving
 // target handles that message, which is sent, never posted, and so never crosses
 // a process.
 struct DataPipeReceiveRecord {
-    std::uint32_t messageParameter = 0;
+    std::uintptr_t messageParameter = 0;
     std::uint16_t dataHandle = 0;
     std::uint16_t length = 0; // 0 with DATAPIPE_SENT
     std::uint16_t flags = 0;  // 0 with DATAPIPE_SENT

@@ -2,7 +2,9 @@
 // CIsdnportWnd as its users see it: the CAPI 2.0 control object that Remotesvc owns
 // and hands to the service libraries. The operations are in the order of the
 // object's slots. Window handles are message-target handles; connections and data
-// pipes are the 32-bit ids of capi_notification.h.
+// pipes are the 32-bit ids of capi_notification.h. A message parameter is the
+// caller's own pointer-sized value (an address will do): the port hands it back
+// unchanged in notifications and never lets it leave the process.
 //
 // Results: 0 for success, one of the negative check codes below, or the CAPI info
 // value with which CAPI refused the request.
@@ -45,17 +47,17 @@ public:
     virtual int Config(Hwnd window) = 0;
     virtual std::uint32_t Alert(ConnectionId connection) = 0;
     virtual std::uint32_t AnswerConnect(ConnectionId connection, std::uint16_t reject, Hwnd window,
-                                        std::uint32_t parameter, char *connectedNumber, std::uint32_t type) = 0;
-    virtual std::uint32_t Connect(Hwnd window, std::uint32_t parameter, ConnectionId *out, char *calledNumber,
+                                        std::uintptr_t parameter, char *connectedNumber, std::uint32_t type) = 0;
+    virtual std::uint32_t Connect(Hwnd window, std::uintptr_t parameter, ConnectionId *out, char *calledNumber,
                                   char *callingNumber, std::uint8_t *calledSubaddress,
                                   std::uint8_t *callingSubaddress, std::uint32_t type) = 0;
     virtual std::uint32_t GetInfo(ConnectionId connection) = 0;
     virtual std::uint32_t SelectBProtocol(ConnectionId connection, std::uint32_t type) = 0;
     virtual std::uint32_t DisConnect(ConnectionId connection) = 0;
     virtual std::uint32_t OpenDataPipe(ConnectionId connection, DataPipeId *out, Hwnd window,
-                                       std::uint32_t parameter) = 0;
+                                       std::uintptr_t parameter) = 0;
     virtual std::uint32_t AnswerDataPipeOpen(DataPipeId pipe, std::uint16_t reject, Hwnd window,
-                                             std::uint32_t parameter) = 0;
+                                             std::uintptr_t parameter) = 0;
     virtual std::uint32_t FacilityRequest(std::uint32_t address, std::uint16_t selector,
                                           std::uint8_t *parameter) = 0;
     virtual std::uint32_t ResetDataPipe(DataPipeId pipe) = 0;
@@ -69,10 +71,10 @@ public:
     virtual std::uint32_t GetCalledNumber(ConnectionId connection, char *text) = 0;
     virtual std::uint32_t GetConnectedNumber(ConnectionId connection, char *text) = 0;
     virtual std::uint32_t GetConnectionType(ConnectionId connection, std::uint32_t *type) = 0;
-    virtual std::uint32_t SetParameter(DataPipeId pipe, Hwnd window, std::uint32_t parameter) = 0;
-    virtual std::uint32_t SetParameter(ConnectionId connection, Hwnd window, std::uint32_t parameter) = 0;
-    virtual std::uint32_t GetMsgParameter(DataPipeId pipe, std::uint32_t *parameter) = 0;
-    virtual std::uint32_t GetMsgParameter(ConnectionId connection, std::uint32_t *parameter) = 0;
+    virtual std::uint32_t SetParameter(DataPipeId pipe, Hwnd window, std::uintptr_t parameter) = 0;
+    virtual std::uint32_t SetParameter(ConnectionId connection, Hwnd window, std::uintptr_t parameter) = 0;
+    virtual std::uint32_t GetMsgParameter(DataPipeId pipe, std::uintptr_t *parameter) = 0;
+    virtual std::uint32_t GetMsgParameter(ConnectionId connection, std::uintptr_t *parameter) = 0;
     virtual std::uint32_t GetCalledSubAddress(ConnectionId connection, std::uint8_t *buffer,
                                               std::uint32_t size) = 0;
     virtual std::uint32_t GetCallingSubAddress(ConnectionId connection, std::uint8_t *buffer,

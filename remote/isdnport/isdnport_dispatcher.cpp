@@ -44,13 +44,25 @@ void TraceIfNotEmpty(const char *name, const std::vector<std::uint8_t> &content)
 
 void Illegal() { Trace().StateTrace(2, "ERROR: illegal message !!!"); }
 
+// The events carry the user's message parameter, which may be an address, or the
+// receive record's address: they go to targets of this process only.
+bool IsTargetOfThisProcess(platform::Handle window)
+{
+    if (!platform::targetExists(window))
+        return false;
+    if (platform::targetProcessId(window) == getpid())
+        return true;
+    Trace().StateTrace(2, "CAPI notification for a window of another process dropped");
+    return false;
+}
+
 } // namespace
 
 void CIsdnportWnd::PostCapiNotification(const Connection &c, CapiEvent event, unsigned value)
 {
     Trace().StateTrace(1, "PostCapiNotification[Connection 0x%8.8X]: event %u value 0x%4.4X",
                        static_cast<unsigned>(c.id), unsigned(event), value & 0xFFFF);
-    if (!platform::targetExists(c.window))
+    if (!IsTargetOfThisProcess(c.window))
         return;
     const platform::LParam lParam =
         event == CapiEvent::IncomingCall ? platform::LParam(c.id) : platform::LParam(c.parameter);
@@ -62,7 +74,7 @@ void CIsdnportWnd::PostCapiNotification(const DataPipe &p, CapiEvent event, unsi
 {
     Trace().StateTrace(1, "PostCapiNotification[DataPipe 0x%8.8X]: event %u value 0x%4.4X",
                        static_cast<unsigned>(p.id), unsigned(event), value & 0xFFFF);
-    if (!platform::targetExists(p.window))
+    if (!IsTargetOfThisProcess(p.window))
         return;
     const platform::LParam lParam =
         event == CapiEvent::DataPipeOpen ? platform::LParam(p.id) : platform::LParam(p.parameter);
@@ -74,14 +86,10 @@ void CIsdnportWnd::SendDataEvent(const DataPipe &p, CapiEvent event, unsigned va
 {
     Trace().StateTrace(1, "SendCapiNotification[DataPipe 0x%8.8X]: event %u", static_cast<unsigned>(p.id),
                        unsigned(event));
-    if (!platform::targetExists(p.window))
+    // The record lives in this object: the event is sent, never posted, so the
+    // target handles it before the next message.
+    if (!IsTargetOfThisProcess(p.window))
         return;
-    // The record lives in this object: the event is sent, never posted, and only
-    // to a target of this process, which handles it before the next message.
-    if (platform::targetProcessId(p.window) != getpid()) {
-        Trace().StateTrace(2, "data event for a window of another process dropped");
-        return;
-    }
     platform::sendMessage(p.window, statview::SharedMessages().capiNotification,
                           MakeCapiNotification(event, std::uint16_t(value)),
                           platform::LParam(reinterpret_cast<std::intptr_t>(&m_receiveRecord)));
@@ -349,7 +357,7 @@ void CIsdnportWnd::OnConnectInd(const std::vector<std::uint8_t> &m, std::uint16_
     TraceIfNotEmpty("HLC: ", ind->hlc);
     TraceIfNotEmpty("Additional info: ", ind->additionalInfo);
     c.window = m_listener;
-    c.parameter = static_cast<std::uint32_t>(c.id);
+    c.parameter = static_cast<std::uintptr_t>(c.id);
     c.state = Incoming;
     Trace().StateTrace(5, "Incoming call: controller %d, PLCI 0x%8.8X, CIP %u, called %s, calling %s", controller + 1,
                        plci, ind->cip, c.calledNumber.c_str(), c.callingNumber.c_str());

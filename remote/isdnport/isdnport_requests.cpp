@@ -61,7 +61,7 @@ DataPipe *CIsdnportWnd::ValidDataPipe(DataPipeId id)
     return p;
 }
 
-std::uint32_t CIsdnportWnd::Connect(Hwnd window, std::uint32_t parameter, ConnectionId *out, char *calledNumber,
+std::uint32_t CIsdnportWnd::Connect(Hwnd window, std::uintptr_t parameter, ConnectionId *out, char *calledNumber,
                                     char *callingNumber, std::uint8_t *calledSubaddress,
                                     std::uint8_t *callingSubaddress, std::uint32_t type)
 {
@@ -114,7 +114,7 @@ std::uint32_t CIsdnportWnd::Alert(ConnectionId connection)
 }
 
 std::uint32_t CIsdnportWnd::AnswerConnect(ConnectionId connection, std::uint16_t reject, Hwnd window,
-                                          std::uint32_t parameter, char *connectedNumber, std::uint32_t type)
+                                          std::uintptr_t parameter, char *connectedNumber, std::uint32_t type)
 {
     Connection *c = ValidConnection(connection);
     Trace().StateTrace(1, "AnswerConnect[PLCI 0x%8.8X] reject %u", c ? c->plci : 0, reject);
@@ -184,7 +184,7 @@ std::uint32_t CIsdnportWnd::DisConnect(ConnectionId connection)
 }
 
 std::uint32_t CIsdnportWnd::OpenDataPipe(ConnectionId connection, DataPipeId *out, Hwnd window,
-                                         std::uint32_t parameter)
+                                         std::uintptr_t parameter)
 {
     Connection *c = ValidConnection(connection);
     Trace().StateTrace(1, "OpenDataPipe[PLCI 0x%8.8X]", c ? c->plci : 0);
@@ -210,7 +210,7 @@ std::uint32_t CIsdnportWnd::OpenDataPipe(ConnectionId connection, DataPipeId *ou
 }
 
 std::uint32_t CIsdnportWnd::AnswerDataPipeOpen(DataPipeId pipe, std::uint16_t reject, Hwnd window,
-                                               std::uint32_t parameter)
+                                               std::uintptr_t parameter)
 {
     DataPipe *p = ValidDataPipe(pipe);
     Trace().StateTrace(1, "AnswerDataPipeOpen[0x%8.8X] reject %u", p ? p->ncci : 0, reject);
@@ -307,7 +307,7 @@ std::uint32_t CIsdnportWnd::GetConnectionType(ConnectionId connection, std::uint
     return 0;
 }
 
-std::uint32_t CIsdnportWnd::SetParameter(DataPipeId pipe, Hwnd window, std::uint32_t parameter)
+std::uint32_t CIsdnportWnd::SetParameter(DataPipeId pipe, Hwnd window, std::uintptr_t parameter)
 {
     DataPipe *p = ValidDataPipe(pipe);
     if (!p)
@@ -319,7 +319,7 @@ std::uint32_t CIsdnportWnd::SetParameter(DataPipeId pipe, Hwnd window, std::uint
     return 0;
 }
 
-std::uint32_t CIsdnportWnd::SetParameter(ConnectionId connection, Hwnd window, std::uint32_t parameter)
+std::uint32_t CIsdnportWnd::SetParameter(ConnectionId connection, Hwnd window, std::uintptr_t parameter)
 {
     Connection *c = ValidConnection(connection);
     if (!c)
@@ -331,7 +331,7 @@ std::uint32_t CIsdnportWnd::SetParameter(ConnectionId connection, Hwnd window, s
     return 0;
 }
 
-std::uint32_t CIsdnportWnd::GetMsgParameter(DataPipeId pipe, std::uint32_t *parameter)
+std::uint32_t CIsdnportWnd::GetMsgParameter(DataPipeId pipe, std::uintptr_t *parameter)
 {
     DataPipe *p = ValidDataPipe(pipe);
     if (!p)
@@ -341,7 +341,7 @@ std::uint32_t CIsdnportWnd::GetMsgParameter(DataPipeId pipe, std::uint32_t *para
     return 0;
 }
 
-std::uint32_t CIsdnportWnd::GetMsgParameter(ConnectionId connection, std::uint32_t *parameter)
+std::uint32_t CIsdnportWnd::GetMsgParameter(ConnectionId connection, std::uintptr_t *parameter)
 {
     Connection *c = ValidConnection(connection);
     if (!c)

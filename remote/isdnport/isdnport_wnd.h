@@ -61,18 +61,18 @@ public:
     int Construct(Hwnd listener, Hwnd parent, int showErrors) override;
     int Config(Hwnd window) override;
     std::uint32_t Alert(ConnectionId connection) override;
-    std::uint32_t AnswerConnect(ConnectionId connection, std::uint16_t reject, Hwnd window, std::uint32_t parameter,
+    std::uint32_t AnswerConnect(ConnectionId connection, std::uint16_t reject, Hwnd window, std::uintptr_t parameter,
                                 char *connectedNumber, std::uint32_t type) override;
-    std::uint32_t Connect(Hwnd window, std::uint32_t parameter, ConnectionId *out, char *calledNumber,
+    std::uint32_t Connect(Hwnd window, std::uintptr_t parameter, ConnectionId *out, char *calledNumber,
                           char *callingNumber, std::uint8_t *calledSubaddress, std::uint8_t *callingSubaddress,
                           std::uint32_t type) override;
     std::uint32_t GetInfo(ConnectionId connection) override;
     std::uint32_t SelectBProtocol(ConnectionId connection, std::uint32_t type) override;
     std::uint32_t DisConnect(ConnectionId connection) override;
     std::uint32_t OpenDataPipe(ConnectionId connection, DataPipeId *out, Hwnd window,
-                               std::uint32_t parameter) override;
+                               std::uintptr_t parameter) override;
     std::uint32_t AnswerDataPipeOpen(DataPipeId pipe, std::uint16_t reject, Hwnd window,
-                                     std::uint32_t parameter) override;
+                                     std::uintptr_t parameter) override;
     std::uint32_t FacilityRequest(std::uint32_t address, std::uint16_t selector, std::uint8_t *parameter) override;
     std::uint32_t ResetDataPipe(DataPipeId pipe) override;
     std::uint32_t CloseDataPipe(DataPipeId pipe) override;
@@ -83,10 +83,10 @@ public:
     std::uint32_t GetCalledNumber(ConnectionId connection, char *text) override;
     std::uint32_t GetConnectedNumber(ConnectionId connection, char *text) override;
     std::uint32_t GetConnectionType(ConnectionId connection, std::uint32_t *type) override;
-    std::uint32_t SetParameter(DataPipeId pipe, Hwnd window, std::uint32_t parameter) override;
-    std::uint32_t SetParameter(ConnectionId connection, Hwnd window, std::uint32_t parameter) override;
-    std::uint32_t GetMsgParameter(DataPipeId pipe, std::uint32_t *parameter) override;
-    std::uint32_t GetMsgParameter(ConnectionId connection, std::uint32_t *parameter) override;
+    std::uint32_t SetParameter(DataPipeId pipe, Hwnd window, std::uintptr_t parameter) override;
+    std::uint32_t SetParameter(ConnectionId connection, Hwnd window, std::uintptr_t parameter) override;
+    std::uint32_t GetMsgParameter(DataPipeId pipe, std::uintptr_t *parameter) override;
+    std::uint32_t GetMsgParameter(ConnectionId connection, std::uintptr_t *parameter) override;
     std::uint32_t GetCalledSubAddress(ConnectionId connection, std::uint8_t *buffer, std::uint32_t size) override;
     std::uint32_t GetCallingSubAddress(ConnectionId connection, std::uint8_t *buffer, std::uint32_t size) override;
 

@@ -37,7 +37,7 @@ struct DataPipe {
     std::uint32_t state = 0;
     int blocksInFlight = 0;
     platform::Handle window = 0;
-    std::uint32_t parameter = 0;
+    std::uintptr_t parameter = 0;
     std::uint32_t ncci = 0;
     std::uint16_t indicationNumber = 0;
     Connection *connection = nullptr;
@@ -48,7 +48,7 @@ struct Connection {
     std::uint16_t tag = 0;
     std::uint32_t state = 0;
     platform::Handle window = 0;
-    std::uint32_t parameter = 0;
+    std::uintptr_t parameter = 0;
     int controller = 0; // 0-based
     std::uint32_t type = 0;
     std::uint32_t pendingType = 0;

@@ -177,7 +177,7 @@ platform::LResult CMaster::CapiNotify(const platform::Message &message)
     m_context.trace.StateTrace(1, "CMaster::CapiNotify[0x%8.8X]", remote::TraceAddress(this));
     const auto event = remote::CapiEventOf(message.wParam);
     const std::uint16_t info = remote::CapiValueOf(message.wParam);
-    const auto layerId = static_cast<std::uint32_t>(message.lParam);
+    const std::uint32_t layerId = remote::IdOfMessageParameter(static_cast<std::uintptr_t>(message.lParam));
     // The layer the event names may be gone (its parameter cleared to 0 when it ended).
     const auto connection = [&]() {
         CLayer3 *layer = ConnectionOf(layerId);
@@ -211,9 +211,9 @@ platform::LResult CMaster::CapiNotify(const platform::Message &message)
         break;
     case remote::CapiEvent::DataPipeOpen: {
         const auto pipe = static_cast<remote::DataPipeId>(message.lParam);
-        std::uint32_t parameter = 0;
+        std::uintptr_t parameter = 0;
         if (m_context.port && m_context.port->GetMsgParameter(pipe, &parameter) == 0)
-            if (CLayer3 *layer = ConnectionOf(parameter))
+            if (CLayer3 *layer = ConnectionOf(remote::IdOfMessageParameter(parameter)))
                 layer->DownNotification(LAYER_DATAPIPE_OPEN, static_cast<std::uint32_t>(pipe));
         break;
     }
@@ -228,7 +228,7 @@ platform::LResult CMaster::CapiNotify(const platform::Message &message)
         else
             m_context.trace.StateTrace(2, "DATAPIPE_RECEIVE (packet 0x%X, length %d, flags 0x%X)", record->dataHandle,
                                        record->length, record->flags);
-        CLayer3 *layer = ConnectionOf(record->messageParameter);
+        CLayer3 *layer = ConnectionOf(remote::IdOfMessageParameter(record->messageParameter));
         if (!layer)
             break;
         if (event == remote::CapiEvent::DataPipeSent)

@@ -66,7 +66,7 @@ platform::LResult CMainDialog::onMessage(const platform::Message &message)
 
 void CMainDialog::OnCapiNotify(platform::WParam wParam, platform::LParam lParam)
 {
-    const auto parameter = static_cast<std::uint32_t>(lParam);
+    const std::uint32_t parameter = remote::IdOfMessageParameter(static_cast<std::uintptr_t>(lParam));
     if (wParam < 0x10000 || wParam > 0x80FFFF) {
         m_trace.StateTrace(1, "unknown CAPI message");
         return;
@@ -96,9 +96,9 @@ void CMainDialog::OnCapiNotify(platform::WParam wParam, platform::LParam lParam)
         break;
     case remote::CapiEvent::DataPipeOpen: {
         const auto pipe = static_cast<remote::DataPipeId>(parameter);
-        std::uint32_t pipeParameter = 0;
+        std::uintptr_t pipeParameter = 0;
         if (m_port && m_port->GetMsgParameter(pipe, &pipeParameter) == 0)
-            if (auto *tmp = FindTmp(pipeParameter))
+            if (auto *tmp = FindTmp(remote::IdOfMessageParameter(pipeParameter)))
                 tmp->AnswerDataPipe(pipe);
         break;
     }
@@ -107,7 +107,7 @@ void CMainDialog::OnCapiNotify(platform::WParam wParam, platform::LParam lParam)
         const auto *record = reinterpret_cast<const remote::DataPipeReceiveRecord *>(lParam);
         if (!record)
             break;
-        if (auto *tmp = FindTmp(record->messageParameter))
+        if (auto *tmp = FindTmp(remote::IdOfMessageParameter(record->messageParameter)))
             if (tmp->ReceiveIdentificationData(*record))
                 DeleteTmp(tmp);
         break;

@@ -16,6 +16,9 @@ static_assert(sizeof(ConnectionId) == 4 && sizeof(DataPipeId) == 4);
 static_assert(!std::is_convertible_v<ConnectionId, DataPipeId>);
 static_assert(std::is_abstract_v<CIsdnportWnd> && std::is_abstract_v<StateList> && std::is_abstract_v<ServiceList> &&
               std::is_abstract_v<OfferList>);
+// A caller's 32-bit id comes back as itself; a wider value must not alias one.
+static_assert(IdOfMessageParameter(0x12345678) == 0x12345678 && IdOfMessageParameter(UINT32_MAX) == UINT32_MAX);
+static_assert(sizeof(std::uintptr_t) < 8 || IdOfMessageParameter((std::uint64_t{1} << 32) | 5) == 0);
 
 TEST(SharedDeclarations, CapiNotificationCarriesTheEventHighAndTheValueLow)
 {
@@ -56,11 +59,11 @@ public:
     int Construct(Hwnd, Hwnd, int) override { return 0; }
     int Config(Hwnd) override { return 0; }
     std::uint32_t Alert(ConnectionId) override { return refuse(); }
-    std::uint32_t AnswerConnect(ConnectionId, std::uint16_t, Hwnd, std::uint32_t, char *, std::uint32_t) override
+    std::uint32_t AnswerConnect(ConnectionId, std::uint16_t, Hwnd, std::uintptr_t, char *, std::uint32_t) override
     {
         return refuse();
     }
-    std::uint32_t Connect(Hwnd, std::uint32_t, ConnectionId *, char *, char *, std::uint8_t *, std::uint8_t *,
+    std::uint32_t Connect(Hwnd, std::uintptr_t, ConnectionId *, char *, char *, std::uint8_t *, std::uint8_t *,
                           std::uint32_t) override
     {
         return refuse();
@@ -68,8 +71,8 @@ public:
     std::uint32_t GetInfo(ConnectionId) override { return refuse(); }
     std::uint32_t SelectBProtocol(ConnectionId, std::uint32_t) override { return refuse(); }
     std::uint32_t DisConnect(ConnectionId) override { return refuse(); }
-    std::uint32_t OpenDataPipe(ConnectionId, DataPipeId *, Hwnd, std::uint32_t) override { return refuse(); }
-    std::uint32_t AnswerDataPipeOpen(DataPipeId, std::uint16_t, Hwnd, std::uint32_t) override { return refuse(); }
+    std::uint32_t OpenDataPipe(ConnectionId, DataPipeId *, Hwnd, std::uintptr_t) override { return refuse(); }
+    std::uint32_t AnswerDataPipeOpen(DataPipeId, std::uint16_t, Hwnd, std::uintptr_t) override { return refuse(); }
     std::uint32_t FacilityRequest(std::uint32_t, std::uint16_t, std::uint8_t *) override { return refuse(); }
     std::uint32_t ResetDataPipe(DataPipeId) override { return refuse(); }
     std::uint32_t CloseDataPipe(DataPipeId) override { return refuse(); }
@@ -82,10 +85,10 @@ public:
     std::uint32_t GetCalledNumber(ConnectionId, char *) override { return refuse(); }
     std::uint32_t GetConnectedNumber(ConnectionId, char *) override { return refuse(); }
     std::uint32_t GetConnectionType(ConnectionId, std::uint32_t *) override { return refuse(); }
-    std::uint32_t SetParameter(DataPipeId, Hwnd, std::uint32_t) override { return pipeCalls++, 0; }
-    std::uint32_t SetParameter(ConnectionId, Hwnd, std::uint32_t) override { return connectionCalls++, 0; }
-    std::uint32_t GetMsgParameter(DataPipeId, std::uint32_t *) override { return refuse(); }
-    std::uint32_t GetMsgParameter(ConnectionId, std::uint32_t *) override { return refuse(); }
+    std::uint32_t SetParameter(DataPipeId, Hwnd, std::uintptr_t) override { return pipeCalls++, 0; }
+    std::uint32_t SetParameter(ConnectionId, Hwnd, std::uintptr_t) override { return connectionCalls++, 0; }
+    std::uint32_t GetMsgParameter(DataPipeId, std::uintptr_t *) override { return refuse(); }
+    std::uint32_t GetMsgParameter(ConnectionId, std::uintptr_t *) override { return refuse(); }
     std::uint32_t GetCalledSubAddress(ConnectionId, std::uint8_t *, std::uint32_t) override { return refuse(); }
     std::uint32_t GetCallingSubAddress(ConnectionId, std::uint8_t *, std::uint32_t) override { return refuse(); }
     ~RefusingPort() override = default;

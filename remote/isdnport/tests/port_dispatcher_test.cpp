@@ -1,6 +1,8 @@
 // The dispatcher on the scripted CAPI: messages in, responses put and events out.
 #include "scripted_port.h"
 
+#include <cstdint>
+#include <memory>
 #include <numeric>
 
 namespace remote::isdnport::testing {
@@ -27,9 +29,9 @@ TEST_F(Dispatcher, AnIncomingCallKeepsItsNumbersWithThePrefixOfTheirType)
         EXPECT_EQ(port->GetCalledNumber(call, text), 0u);
         EXPECT_STREQ(text, "42");
         EXPECT_EQ(listener.last(CapiEvent::IncomingCall)->value, 2);
-        std::uint32_t parameter = 0;
+        std::uintptr_t parameter = 0;
         port->GetMsgParameter(call, &parameter);
-        EXPECT_EQ(parameter, static_cast<std::uint32_t>(call));
+        EXPECT_EQ(parameter, static_cast<std::uintptr_t>(call));
     }
     EXPECT_TRUE(state.put.empty());
 }
@@ -151,6 +153,48 @@ TEST_F(Dispatcher, ReceivedDataIsAnsweredBeforeTheWindowSeesItsCopy)
         EXPECT_EQ(e->data, Bytes(data.begin(), data.begin() + std::ptrdiff_t(kept)));
     }
     (void)pipe;
+}
+
+TEST_F(Dispatcher, AnAddressAsMessageParameterComesBackWholeInEveryEvent)
+{
+    SetUpPort();
+    // A caller's own record, as a caller would pass it.
+    const auto owner = std::make_unique<int>(0);
+    const auto address = reinterpret_cast<std::uintptr_t>(owner.get());
+    ASSERT_GT(address, std::uintptr_t{UINT32_MAX}) << "needs a 64-bit address space";
+    const ConnectionId call = ConnectedCall(address);
+    EXPECT_EQ(listener.last(CapiEvent::Connected)->lParam, static_cast<platform::LParam>(address));
+    // The pipe the far end opens takes the call's parameter.
+    const DataPipeId pipe = ActivePipe(call);
+    std::uintptr_t parameter = 0;
+    ASSERT_EQ(port->GetMsgParameter(pipe, &parameter), 0u);
+    EXPECT_EQ(parameter, address);
+
+    Bytes received;
+    U32(received, 0x10101);
+    U32(received, 0);
+    U16(received, 2);
+    U16(received, 9);
+    U16(received, 0);
+    received.insert(received.end(), 8, 0);
+    Deliver(Message(0x86, 0x82, 0x61, received), {0xAB, 0xCD});
+    ASSERT_TRUE(listener.last(CapiEvent::DataPipeReceive));
+    EXPECT_EQ(listener.last(CapiEvent::DataPipeReceive)->recordParameter, address);
+
+    const std::uint8_t block[] = {1};
+    ASSERT_EQ(port->SendData(pipe, block, 1, 4, 0), 0u);
+    Bytes confirmed;
+    U32(confirmed, 0x10101);
+    U16(confirmed, 4);
+    U16(confirmed, 0);
+    Deliver(Message(0x86, 0x81, 4, confirmed));
+    ASSERT_TRUE(listener.last(CapiEvent::DataPipeSent));
+    EXPECT_EQ(listener.last(CapiEvent::DataPipeSent)->recordParameter, address);
+
+    // Set again, on a connection, and read back.
+    ASSERT_EQ(port->SetParameter(call, listener.handle(), address + 8), 0u);
+    ASSERT_EQ(port->GetMsgParameter(call, &parameter), 0u);
+    EXPECT_EQ(parameter, address + 8);
 }
 
 TEST_F(Dispatcher, IndicationsWithoutARecordAreAnsweredAndTellNobody)

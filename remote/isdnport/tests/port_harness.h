@@ -22,7 +22,7 @@ struct Event {
     std::int64_t lParam = 0;
     bool sent = false;
     // The data events: what the record said while the event was handled.
-    std::uint32_t recordParameter = 0;
+    std::uintptr_t recordParameter = 0;
     std::uint16_t dataHandle = 0;
     std::vector<std::uint8_t> data;
 };

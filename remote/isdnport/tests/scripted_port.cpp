@@ -24,10 +24,10 @@ ConnectionId ScriptedPort::IncomingCall(std::uint32_t plci, Bytes calling)
     return e ? static_cast<ConnectionId>(e->lParam) : kNoConnection;
 }
 
-ConnectionId ScriptedPort::ConnectedCall()
+ConnectionId ScriptedPort::ConnectedCall(std::uintptr_t parameter)
 {
     const ConnectionId call = IncomingCall();
-    EXPECT_EQ(port->AnswerConnect(call, 0, listener.handle(), 0x77, nullptr, 2), 0u);
+    EXPECT_EQ(port->AnswerConnect(call, 0, listener.handle(), parameter, nullptr, 2), 0u);
     Bytes p;
     U32(p, 0x101);
     p.insert(p.end(), {0, 0, 0});

@@ -45,8 +45,8 @@ protected:
 
     // An incoming call on controller 1 with PLCI 0x101, as its handle.
     ConnectionId IncomingCall(std::uint32_t plci = 0x101, Bytes calling = {0x21, 0x80, '1', '2', '3'});
-    // That call accepted and connected.
-    ConnectionId ConnectedCall();
+    // That call accepted with the given message parameter, and connected.
+    ConnectionId ConnectedCall(std::uintptr_t parameter = 0x77);
     // A pipe opened by the far end on it, active.
     DataPipeId ActivePipe(ConnectionId call, std::uint32_t ncci = 0x10101);
 

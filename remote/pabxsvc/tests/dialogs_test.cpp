@@ -232,8 +232,9 @@ TEST_F(RouteDialogTest, PicturesOfBothDialogs)
     dialog->OnInitDialog(view.get());
     QDir().mkpath(PABX_PICTURE_DIR);
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->findChild<QWidget *>("1008"))
+        if (widget->isVisible() && widget->findChild<QWidget *>("1008")) {
             EXPECT_TRUE(widget->grab().save(PABX_PICTURE_DIR "/pabxsvc_route_dialog.png"));
+        }
     }
 
     CSvcConfigDlg config(Settings(kLcr), "LCR", app.Texts().text(12));

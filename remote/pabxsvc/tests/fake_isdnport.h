@@ -31,33 +31,33 @@ public:
     // What the layers did.
     struct ConnectCall {
         platform::Handle window;
-        std::uint32_t parameter;
+        std::uintptr_t parameter;
         std::string called, calling;
         std::uint32_t type;
     };
     std::vector<ConnectCall> connects;
-    std::vector<std::uint32_t> answerConnectParameters;
+    std::vector<std::uintptr_t> answerConnectParameters;
     std::vector<remote::ConnectionId> disconnects;
     std::vector<remote::DataPipeId> answeredPipes;
     std::vector<remote::ConnectionId> openedPipes;
     std::vector<SentBlock> sent;
-    std::map<std::uint32_t, std::uint32_t> connectionParameters; // last SetParameter per handle
-    std::map<std::uint32_t, std::uint32_t> pipeParameters;
+    std::map<std::uint32_t, std::uintptr_t> connectionParameters; // last SetParameter per handle
+    std::map<std::uint32_t, std::uintptr_t> pipeParameters;
 
     long AddRef() override { return 1; }
     long Release() override { return 1; }
     int Construct(remote::Hwnd, remote::Hwnd, int) override { return 1; }
     int Config(remote::Hwnd) override { return 0; }
     std::uint32_t Alert(remote::ConnectionId) override { return 0; }
-    std::uint32_t AnswerConnect(remote::ConnectionId connection, std::uint16_t reject, remote::Hwnd, std::uint32_t parameter,
-                                char *, std::uint32_t) override
+    std::uint32_t AnswerConnect(remote::ConnectionId connection, std::uint16_t reject, remote::Hwnd,
+                                std::uintptr_t parameter, char *, std::uint32_t) override
     {
         if (!reject)
             answerConnectParameters.push_back(parameter);
         connectionParameters[static_cast<std::uint32_t>(connection)] = parameter;
         return 0;
     }
-    std::uint32_t Connect(remote::Hwnd window, std::uint32_t parameter, remote::ConnectionId *out, char *called,
+    std::uint32_t Connect(remote::Hwnd window, std::uintptr_t parameter, remote::ConnectionId *out, char *called,
                           char *calling, std::uint8_t *, std::uint8_t *, std::uint32_t type) override
     {
         connects.push_back({window, parameter, called ? called : "", calling ? calling : "", type});
@@ -74,13 +74,14 @@ public:
         disconnects.push_back(connection);
         return 0;
     }
-    std::uint32_t OpenDataPipe(remote::ConnectionId connection, remote::DataPipeId *out, remote::Hwnd, std::uint32_t) override
+    std::uint32_t OpenDataPipe(remote::ConnectionId connection, remote::DataPipeId *out, remote::Hwnd,
+                               std::uintptr_t) override
     {
         openedPipes.push_back(connection);
         *out = nextPipe;
         return 0;
     }
-    std::uint32_t AnswerDataPipeOpen(remote::DataPipeId pipe, std::uint16_t, remote::Hwnd, std::uint32_t) override
+    std::uint32_t AnswerDataPipeOpen(remote::DataPipeId pipe, std::uint16_t, remote::Hwnd, std::uintptr_t) override
     {
         answeredPipes.push_back(pipe);
         return 0;
@@ -110,22 +111,22 @@ public:
         *type = 2;
         return 0;
     }
-    std::uint32_t SetParameter(remote::DataPipeId pipe, remote::Hwnd, std::uint32_t parameter) override
+    std::uint32_t SetParameter(remote::DataPipeId pipe, remote::Hwnd, std::uintptr_t parameter) override
     {
         pipeParameters[static_cast<std::uint32_t>(pipe)] = parameter;
         return 0;
     }
-    std::uint32_t SetParameter(remote::ConnectionId connection, remote::Hwnd, std::uint32_t parameter) override
+    std::uint32_t SetParameter(remote::ConnectionId connection, remote::Hwnd, std::uintptr_t parameter) override
     {
         connectionParameters[static_cast<std::uint32_t>(connection)] = parameter;
         return 0;
     }
-    std::uint32_t GetMsgParameter(remote::DataPipeId pipe, std::uint32_t *parameter) override
+    std::uint32_t GetMsgParameter(remote::DataPipeId pipe, std::uintptr_t *parameter) override
     {
         *parameter = pipeParameters[static_cast<std::uint32_t>(pipe)];
         return 0;
     }
-    std::uint32_t GetMsgParameter(remote::ConnectionId connection, std::uint32_t *parameter) override
+    std::uint32_t GetMsgParameter(remote::ConnectionId connection, std::uintptr_t *parameter) override
     {
         *parameter = connectionParameters[static_cast<std::uint32_t>(connection)];
         return 0;

@@ -119,7 +119,7 @@ protected:
                                      remote::MakeCapiNotification(event, info), lParam)
             .result;
     }
-    std::uint32_t ParameterOf(remote::ConnectionId connection) const
+    std::uintptr_t ParameterOf(remote::ConnectionId connection) const
     {
         const auto found = port.connectionParameters.find(static_cast<std::uint32_t>(connection));
         return found == port.connectionParameters.end() ? 0 : found->second;

@@ -109,7 +109,7 @@ TEST_F(LayersTest, ACallWithoutPipeIsAnsweredAndTheStackGrowsWithTheNotification
 {
     master->AcceptCall(kCall, remote::kNoDataPipe, 0);
     ASSERT_EQ(port.answerConnectParameters.size(), 1u);
-    const std::uint32_t parameter = port.answerConnectParameters[0];
+    const std::uintptr_t parameter = port.answerConnectParameters[0];
     EXPECT_EQ(parameter, Bottom()->Id());
     port.pipeParameters[static_cast<std::uint32_t>(kPipe)] = parameter;
     Notify(remote::CapiEvent::DataPipeOpen, 0, static_cast<platform::LParam>(kPipe));

@@ -229,7 +229,7 @@ TEST_F(MasterTest, CapiEventsOfUnknownLayersAreOnlyForwarded)
 TEST_F(MasterTest, DisconnectedEndsTheConnectionWithTheInfoWord)
 {
     master->AcceptCall(remote::ConnectionId{0x101}, remote::DataPipeId{0x10101}, 0x00850085);
-    const std::uint32_t layer = port.connectionParameters[0x101];
+    const std::uintptr_t layer = port.connectionParameters[0x101];
     platform::sendMessage(master->Window(), statview::SharedMessages().capiNotification,
                           remote::MakeCapiNotification(remote::CapiEvent::Disconnected, 0x3490), layer);
     loop.pump();

@@ -20,12 +20,12 @@ public:
     int Construct(remote::Hwnd, remote::Hwnd, int) override { return 1; }
     int Config(remote::Hwnd) override { return 0; }
     std::uint32_t Alert(remote::ConnectionId) override { return 0; }
-    std::uint32_t AnswerConnect(remote::ConnectionId, std::uint16_t, remote::Hwnd, std::uint32_t, char *,
+    std::uint32_t AnswerConnect(remote::ConnectionId, std::uint16_t, remote::Hwnd, std::uintptr_t, char *,
                                 std::uint32_t) override
     {
         return 0;
     }
-    std::uint32_t Connect(remote::Hwnd window, std::uint32_t parameter, remote::ConnectionId *out, char *, char *,
+    std::uint32_t Connect(remote::Hwnd window, std::uintptr_t parameter, remote::ConnectionId *out, char *, char *,
                           std::uint8_t *, std::uint8_t *, std::uint32_t) override
     {
         m_owner.m_master = window;
@@ -43,13 +43,13 @@ public:
         m_owner.Queue({remote::CapiEvent::Disconnected, 0x3400, 0, {}});
         return 0;
     }
-    std::uint32_t OpenDataPipe(remote::ConnectionId, remote::DataPipeId *out, remote::Hwnd, std::uint32_t) override
+    std::uint32_t OpenDataPipe(remote::ConnectionId, remote::DataPipeId *out, remote::Hwnd, std::uintptr_t) override
     {
         *out = kLinePipe;
         m_owner.Queue({remote::CapiEvent::DataPipeOpened, 0, 0, {}});
         return 0;
     }
-    std::uint32_t AnswerDataPipeOpen(remote::DataPipeId, std::uint16_t, remote::Hwnd, std::uint32_t) override
+    std::uint32_t AnswerDataPipeOpen(remote::DataPipeId, std::uint16_t, remote::Hwnd, std::uintptr_t) override
     {
         return 0;
     }
@@ -77,23 +77,23 @@ public:
         *type = 2;
         return 0;
     }
-    std::uint32_t SetParameter(remote::DataPipeId, remote::Hwnd, std::uint32_t parameter) override
+    std::uint32_t SetParameter(remote::DataPipeId, remote::Hwnd, std::uintptr_t parameter) override
     {
         m_owner.m_parameter = parameter;
         return 0;
     }
-    std::uint32_t SetParameter(remote::ConnectionId, remote::Hwnd window, std::uint32_t parameter) override
+    std::uint32_t SetParameter(remote::ConnectionId, remote::Hwnd window, std::uintptr_t parameter) override
     {
         m_owner.m_master = window;
         m_owner.m_parameter = parameter;
         return 0;
     }
-    std::uint32_t GetMsgParameter(remote::DataPipeId, std::uint32_t *parameter) override
+    std::uint32_t GetMsgParameter(remote::DataPipeId, std::uintptr_t *parameter) override
     {
         *parameter = m_owner.m_parameter;
         return 0;
     }
-    std::uint32_t GetMsgParameter(remote::ConnectionId, std::uint32_t *parameter) override
+    std::uint32_t GetMsgParameter(remote::ConnectionId, std::uintptr_t *parameter) override
     {
         *parameter = m_owner.m_parameter;
         return 0;

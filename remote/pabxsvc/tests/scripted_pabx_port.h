@@ -54,7 +54,7 @@ private:
     std::unique_ptr<platform::CallbackTarget> m_kick;
     bool m_kicked = false;
     platform::Handle m_master = 0;
-    std::uint32_t m_parameter = 0;
+    std::uintptr_t m_parameter = 0;
     friend class Line;
 };
 

@@ -77,29 +77,31 @@ platform::LResult TestMaster::OnCapiNotification(const platform::Message &messag
 {
     const auto event = remote::CapiEventOf(message.wParam);
     const std::uint16_t info = remote::CapiValueOf(message.wParam);
-    const auto layerOf = [this](std::uint32_t id) { return dynamic_cast<CLayer3 *>(m_context.layers.Find(id)); };
+    const auto layerOf = [this](std::uintptr_t parameter) {
+        return dynamic_cast<CLayer3 *>(m_context.layers.Find(remote::IdOfMessageParameter(parameter)));
+    };
     switch (event) {
     case remote::CapiEvent::Connected:
-        if (CLayer3 *layer = layerOf(static_cast<std::uint32_t>(message.lParam)))
+        if (CLayer3 *layer = layerOf(static_cast<std::uintptr_t>(message.lParam)))
             layer->DownNotification(LAYER_CONNECTED, info);
         break;
     case remote::CapiEvent::Disconnected:
-        if (CLayer3 *layer = layerOf(static_cast<std::uint32_t>(message.lParam))) {
+        if (CLayer3 *layer = layerOf(static_cast<std::uintptr_t>(message.lParam))) {
             Unlink(layer);
             layer->UnLinkDown(info);
         }
         break;
     case remote::CapiEvent::DataPipeOpened:
-        if (CLayer3 *layer = layerOf(static_cast<std::uint32_t>(message.lParam)))
+        if (CLayer3 *layer = layerOf(static_cast<std::uintptr_t>(message.lParam)))
             layer->DownNotification(LAYER_DATAPIPE_OPENED, info);
         break;
     case remote::CapiEvent::DataPipeClosed:
-        if (CLayer3 *layer = layerOf(static_cast<std::uint32_t>(message.lParam)))
+        if (CLayer3 *layer = layerOf(static_cast<std::uintptr_t>(message.lParam)))
             layer->DownNotification(LAYER_DATAPIPE_CLOSED, info);
         break;
     case remote::CapiEvent::DataPipeOpen: {
         const auto pipe = static_cast<remote::DataPipeId>(message.lParam);
-        std::uint32_t parameter = 0;
+        std::uintptr_t parameter = 0;
         if (m_context.port && m_context.port->GetMsgParameter(pipe, &parameter) == 0)
             if (CLayer3 *layer = layerOf(parameter))
                 layer->DownNotification(LAYER_DATAPIPE_OPEN, static_cast<std::uint32_t>(pipe));

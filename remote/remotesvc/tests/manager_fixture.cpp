@@ -68,7 +68,7 @@ std::uint32_t ManagerFixture::Ring(std::uint32_t cip, std::string called)
     return call;
 }
 
-void ManagerFixture::Notify(remote::CapiEvent event, std::uint32_t lParam, std::uint16_t value)
+void ManagerFixture::Notify(remote::CapiEvent event, platform::LParam lParam, std::uint16_t value)
 {
     manager->OnCapiNotify(remote::MakeCapiNotification(event, value), lParam);
 }

@@ -101,10 +101,10 @@ public:
     RecordingLibrary &AddLibrary();
     // INCOMINGCALL for a new call with these numbers and CIP value; its id.
     std::uint32_t Ring(std::uint32_t cip = 2, std::string called = "0301234542");
-    void Notify(remote::CapiEvent event, std::uint32_t lParam, std::uint16_t value = 0);
+    void Notify(remote::CapiEvent event, platform::LParam lParam, std::uint16_t value = 0);
     void Advance(std::int64_t ms);
     // The message parameter the manager gave the call.
-    std::uint32_t ParameterOf(std::uint32_t call) { return port.parameters[call]; }
+    std::uintptr_t ParameterOf(std::uint32_t call) { return port.parameters[call]; }
 
     platform::ManualClock clock;
     platform::EventLoop loop{clock};

@@ -5,43 +5,23 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/secret_store.h"
+#include "remote/svcclient/tests/service_road.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
+
+using svcclient::testing::ReadFile;
+using svcclient::testing::WaitFor;
 
 std::string Env(const char *name)
 {
     const char *value = std::getenv(name);
     return value ? value : "";
-}
-
-bool WaitFor(const std::function<bool()> &done)
-{
-    for (int i = 0; i < 1000; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-std::string ReadAll(const std::string &path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 void Stop(platform::ProcessHandle &process)
@@ -69,7 +49,7 @@ protected:
         ASSERT_TRUE(pid);
         m_pabxsim = platform::ProcessHandle(*pid);
         ASSERT_TRUE(WaitFor([&] {
-            const std::string rc = ReadAll(home + "/.capi20rc");
+            const std::string rc = ReadFile(home + "/.capi20rc");
             return rc.find("REMOTE rcapi 127.0.0.1 ") != std::string::npos && rc.back() == '\n';
         }));
         ::setenv("REMOTESVC_TESTLIB_LOG", m_log.c_str(), 1);
@@ -106,31 +86,13 @@ protected:
         m_remotesvc = platform::ProcessHandle(*pid);
         ASSERT_TRUE(WaitFor(ready));
     }
-    std::string Log() { return ReadAll(m_log); }
+    std::string Log() { return ReadFile(m_log); }
     bool LogHas(const std::string &line)
     {
         return WaitFor([&] { return Log().find(line + "\n") != std::string::npos; });
     }
 
-    std::string Control(const std::string &line)
-    {
-        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        m_control.copy(address.sun_path, sizeof address.sun_path - 1);
-        if (::connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-            ::close(s);
-            return "no socket";
-        }
-        const std::string command = line + "\n";
-        [[maybe_unused]] auto written = ::write(s, command.data(), command.size());
-        std::string answer;
-        char c = 0;
-        while (::read(s, &c, 1) == 1 && c != '\n')
-            answer += c;
-        ::close(s);
-        return answer;
-    }
+    std::string Control(const std::string &line) { return svcclient::testing::ControlLine(m_control, line); }
 
     platform::ProcessHandle m_pabxsim;
     platform::ProcessHandle m_remotesvc;
@@ -200,21 +162,21 @@ TEST_F(RemotesvcOverPabxsim, AConfigurationCallReachesTheConfiguredClientThrough
     const std::string answer = Control("call called=42 calling=123 subaddress=KF");
     ASSERT_EQ(answer.rfind("ok plci=", 0), 0u) << answer;
     const auto clientSaid = [&](const std::string &line) {
-        return WaitFor([&] { return ReadAll(clientLog).find(line) != std::string::npos; });
+        return WaitFor([&] { return ReadFile(clientLog).find(line) != std::string::npos; });
     };
-    ASSERT_TRUE(clientSaid("started Configuration\n")) << ReadAll(clientLog);
-    ASSERT_TRUE(clientSaid("accepted\n")) << ReadAll(clientLog);
-    ASSERT_TRUE(clientSaid("connected ")) << "the login with the configured user: " << ReadAll(clientLog);
+    ASSERT_TRUE(clientSaid("started Configuration\n")) << ReadFile(clientLog);
+    ASSERT_TRUE(clientSaid("accepted\n")) << ReadFile(clientLog);
+    ASSERT_TRUE(clientSaid("connected ")) << "the login with the configured user: " << ReadFile(clientLog);
     const auto received = [&] {
-        const std::string text = ReadAll(clientLog);
+        const std::string text = ReadFile(clientLog);
         std::size_t count = 0;
         for (std::size_t at = text.find("received 1C"); at != std::string::npos; at = text.find("received 1C", at + 1))
             ++count;
         return count;
     };
-    ASSERT_TRUE(WaitFor([&] { return received() == 2; })) << "two blocks of the store: " << ReadAll(clientLog);
+    ASSERT_TRUE(WaitFor([&] { return received() == 2; })) << "two blocks of the store: " << ReadFile(clientLog);
     EXPECT_EQ(Control("hang-up " + answer.substr(3)), "ok");
-    EXPECT_TRUE(clientSaid("disconnect ")) << "the client is told the call ended: " << ReadAll(clientLog);
+    EXPECT_TRUE(clientSaid("disconnect ")) << "the client is told the call ended: " << ReadFile(clientLog);
     ::unsetenv("PABXSVC_TEST_CLIENT_LOG");
 }
 

@@ -17,7 +17,7 @@ std::uint32_t ScriptedPort::Alert(remote::ConnectionId c)
 }
 
 std::uint32_t ScriptedPort::AnswerConnect(remote::ConnectionId c, std::uint16_t reject, remote::Hwnd,
-                                          std::uint32_t parameter, char *, std::uint32_t)
+                                          std::uintptr_t parameter, char *, std::uint32_t)
 {
     if (!Find(c))
         return static_cast<std::uint32_t>(remote::kIsdnBadConnection);
@@ -34,7 +34,7 @@ std::uint32_t ScriptedPort::DisConnect(remote::ConnectionId c)
 }
 
 std::uint32_t ScriptedPort::AnswerDataPipeOpen(remote::DataPipeId pipe, std::uint16_t reject, remote::Hwnd,
-                                               std::uint32_t)
+                                               std::uintptr_t)
 {
     log.push_back("AnswerDataPipeOpen " + std::to_string(static_cast<std::uint32_t>(pipe)) + " " +
                   std::to_string(reject));
@@ -70,13 +70,13 @@ std::uint32_t ScriptedPort::GetConnectionType(remote::ConnectionId c, std::uint3
     return call ? 0 : static_cast<std::uint32_t>(remote::kIsdnBadConnection);
 }
 
-std::uint32_t ScriptedPort::SetParameter(remote::ConnectionId c, remote::Hwnd, std::uint32_t parameter)
+std::uint32_t ScriptedPort::SetParameter(remote::ConnectionId c, remote::Hwnd, std::uintptr_t parameter)
 {
     parameters[static_cast<std::uint32_t>(c)] = parameter;
     return 0;
 }
 
-std::uint32_t ScriptedPort::GetMsgParameter(remote::DataPipeId pipe, std::uint32_t *parameter)
+std::uint32_t ScriptedPort::GetMsgParameter(remote::DataPipeId pipe, std::uintptr_t *parameter)
 {
     auto it = pipeCall.find(static_cast<std::uint32_t>(pipe));
     if (it == pipeCall.end())
@@ -85,7 +85,7 @@ std::uint32_t ScriptedPort::GetMsgParameter(remote::DataPipeId pipe, std::uint32
     return 0;
 }
 
-std::uint32_t ScriptedPort::GetMsgParameter(remote::ConnectionId c, std::uint32_t *parameter)
+std::uint32_t ScriptedPort::GetMsgParameter(remote::ConnectionId c, std::uintptr_t *parameter)
 {
     *parameter = parameters[static_cast<std::uint32_t>(c)];
     return 0;
