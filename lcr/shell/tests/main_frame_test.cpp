@@ -85,6 +85,19 @@ TEST_F(MainFrameTest, ImageFillsTheTreeAndTheThirdMenuFollowsTheItem) {
     ASSERT_EQ(doc->OnNewLCRTable(test::Image({{0x33, 0xD0, "Netz"}}, {test::ChargeBlock(0x33, 0xD0)}), true), 0);
     ASSERT_NE(f.Tree().ItemOf(0x00010004), nullptr);
     EXPECT_NE(f.Tree().ItemOf(0x80010005), nullptr);
+    // Every page of the build, from its item.
+    for (std::uint32_t item : {std::uint32_t(kPageProviderSelection), 0x00010004u, 0x00010005u, 0x80010005u, 0x00010006u,
+                               std::uint32_t(kPageFixNumbers)}) {
+        Select(item);
+        const unsigned page = PageOfItem(item);
+        if (!pages.Has(page))
+            continue; // a build without the provider pages
+        ASSERT_EQ(f.Detail().ShownPage(), f.Detail().Page(page)) << std::hex << item;
+        EXPECT_TRUE(f.Detail().ShownPage()->isVisible());
+        char name[48];
+        std::snprintf(name, sizeof name, "tarifload_item_%08x", item);
+        SavePicture(f, name);
+    }
     Select(kFolderItem);
     f.UpdateCustomProviderCommands();
     EXPECT_TRUE(f.Action(40004)->isEnabled());
