@@ -39,16 +39,35 @@ enum : int {
 constexpr const char *kWindowSection = "Window";
 constexpr const char *kFileFilter = "LCR-Dokumente (*.lcr);;Alle Dateien (*)";
 
-// The status bar's two pictures: no connection (107) and connected to the data server (108).
+// The status bar's pictures: idle (107), connected to the data server (108), busy (110).
 QPixmap StatusIconPicture(int iconId) {
     QPixmap picture(12, 12);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setPen(Qt::black);
-    painter.setBrush(iconId == kIconConnected ? QColor(0, 176, 0) : QColor(160, 160, 160));
+    painter.setBrush(iconId == kIconConnected ? QColor(0, 176, 0)
+                     : iconId == 110          ? QColor(224, 176, 0)
+                                              : QColor(160, 160, 160));
     painter.drawEllipse(1, 1, 9, 9);
     return picture;
 }
+
+// Pane 2: shows the icon its "iconId" property names, whoever sets it (the pages set it too).
+class StatusIconPane : public QLabel {
+public:
+    explicit StatusIconPane(QWidget *parent) : QLabel(parent) {
+        setObjectName("iconPane");
+        setFixedWidth(12);
+        setFrameShape(QFrame::NoFrame);
+    }
+
+protected:
+    bool event(QEvent *e) override {
+        if (e->type() == QEvent::DynamicPropertyChange)
+            setPixmap(StatusIconPicture(property("iconId").toInt()));
+        return QLabel::event(e);
+    }
+};
 
 } // namespace
 
@@ -127,24 +146,23 @@ void CMainFrame::BuildMenus() {
 }
 
 void CMainFrame::BuildStatusBar() {
+    // Pane 0 the messages, pane 1 (59144) the provider selection's count, pane 2 (59145) the icon.
     QStatusBar *bar = statusBar();
-    for (int id : {59144, 59145}) {
-        auto *indicator = new QLabel(this);
-        indicator->setObjectName(QString::number(id));
-        bar->addPermanentWidget(indicator);
-    }
-    m_iconPane = new QLabel(this);
-    m_iconPane->setObjectName("iconPane");
-    m_iconPane->setFixedWidth(12);
-    m_iconPane->setFrameShape(QFrame::NoFrame);
+    auto *countPane = new QLabel(this);
+    countPane->setObjectName("providerCountPane");
+    bar->addPermanentWidget(countPane);
+    m_iconPane = new StatusIconPane(this);
     bar->addPermanentWidget(m_iconPane);
     ShowStatusIcon(kIconIdle);
     SetIdleStatus();
 }
 
 void CMainFrame::ShowStatusIcon(int iconId) {
-    m_statusIcon = iconId;
-    m_iconPane->setPixmap(StatusIconPicture(iconId));
+    m_iconPane->setProperty("iconId", iconId);
+}
+
+int CMainFrame::StatusIcon() const {
+    return m_iconPane->property("iconId").toInt();
 }
 
 QString CMainFrame::StatusText() const {

@@ -51,7 +51,7 @@ public:
     DownloadServices &Services() { return m_services; }
     QAction *Action(int id) const;
     // What the status bar's icon pane shows: 107 or 108.
-    int StatusIcon() const { return m_statusIcon; }
+    int StatusIcon() const;
     QString StatusText() const;
 
     void RunCommand(int id);
@@ -98,7 +98,6 @@ private:
     QMenu *m_providerMenu = nullptr;
     QMenu *m_recentMenu = nullptr;
     QLabel *m_iconPane = nullptr;
-    int m_statusIcon = 0;
     int m_nTreeWidth = 150;
     std::string m_path;
     platform::CallbackTarget m_window;

@@ -2,6 +2,7 @@
 // custom provider commands, its place kept, the first download cancelled; with pictures.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
@@ -130,6 +131,11 @@ TEST_F(MainFrameTest, StatusIconShowsTheConnection) {
     EXPECT_EQ(f.StatusIcon(), 107);
     f.Services().statusIcon(108);
     EXPECT_EQ(f.StatusIcon(), 108);
+    // The pages set the pane's icon by its property.
+    f.findChild<QLabel *>("iconPane")->setProperty("iconId", 110);
+    EXPECT_EQ(f.StatusIcon(), 110);
+    EXPECT_FALSE(f.findChild<QLabel *>("iconPane")->pixmap().isNull());
+    EXPECT_NE(f.findChild<QLabel *>("providerCountPane"), nullptr);
 }
 
 } // namespace
