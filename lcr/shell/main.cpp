@@ -6,6 +6,7 @@
 
 #include "lcr/core/tarifload_doc.h"
 #include "lcr/dialog/transfer_dialog.h"
+#include "lcr/shell/forwarding_host.h"
 #include "lcr/shell/interface_factory.h"
 #include "lcr/shell/main_frame.h"
 #include "lcr/shell/page_registration.h"
@@ -55,12 +56,9 @@ int main(int argc, char *argv[]) {
     ui::QtFileChooser files;
     ui::QtDialogRunner dialogs;
     lcr::DetailPageTable pages;
-    lcr::CMainFrame frame({app, prompter, files, dialogs, pages});
-    prompter.SetParent(&frame);
-    files.SetParent(&frame);
-    lcr::RegisterTarifloadPages(pages, frame.Services());
-    lcr::TransferDialog transfers(app.Texts(), prompter, &frame);
-
+    // The document is made before the frame and goes after it: the pages use it until they go.
+    lcr::ForwardingHost host;
+    lcr::TransferDialog transfers(app.Texts(), prompter);
     lcr::CtiInterfaceSetup cti;
     cti.runner = &transfers;
     cti.texts = &app.Texts();
@@ -70,9 +68,15 @@ int main(int argc, char *argv[]) {
     environment.features = app.Features();
     environment.texts = &app.Texts();
     environment.prompter = &prompter;
-    environment.host = &frame;
+    environment.host = &host;
     environment.interfaces = lcr::MakeInterfaceFactory(cti);
     lcr::CTarifloadDoc doc(environment);
+
+    lcr::CMainFrame frame({app, prompter, files, dialogs, pages});
+    host.Forward(&frame);
+    prompter.SetParent(&frame);
+    files.SetParent(&frame);
+    lcr::RegisterTarifloadPages(pages, frame.Services());
     doc.OnNewDocument();
     doc.SetModifiedFlag(false);
     frame.AttachDocument(doc);

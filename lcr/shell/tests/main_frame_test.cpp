@@ -8,6 +8,7 @@
 #include <QSplitter>
 
 #include "lcr/core/tarifload_doc.h"
+#include "lcr/shell/forwarding_host.h"
 #include "lcr/shell/main_frame.h"
 #include "lcr/shell/page_registration.h"
 #include "lcr/shell/tarifload_app.h"
@@ -32,13 +33,15 @@ protected:
         EXPECT_EQ(app.InitInstance(), CTarifloadApp::Start::Run);
     }
     CMainFrame &Frame(std::uint32_t features) {
-        frame = std::make_unique<CMainFrame>(CMainFrame::Parts{app, prompter, files, dialogs, pages});
-        RegisterTarifloadPages(pages, frame->Services());
+        frame.reset();
         DocumentEnvironment env = Environment(features);
         env.applicationName = app.ApplicationName();
-        env.host = frame.get();
+        env.host = &forward;
         env.texts = &app.Texts();
         doc = std::make_unique<CTarifloadDoc>(env);
+        frame = std::make_unique<CMainFrame>(CMainFrame::Parts{app, prompter, files, dialogs, pages});
+        forward.Forward(frame.get());
+        RegisterTarifloadPages(pages, frame->Services());
         frame->AttachDocument(*doc);
         frame->resize(800, 600);
         frame->show();
@@ -54,8 +57,10 @@ protected:
     ui::ScriptedDialogRunner dialogs;
     ui::ScriptedFileChooser files;
     DetailPageTable pages;
-    std::unique_ptr<CMainFrame> frame;
+    ForwardingHost forward;
+    // The document outlives the frame, as in the program: the pages use it until they go.
     std::unique_ptr<CTarifloadDoc> doc;
+    std::unique_ptr<CMainFrame> frame;
 };
 
 TEST_F(MainFrameTest, BothVariantsShowTheirTreeAndEveryOwnPage) {
