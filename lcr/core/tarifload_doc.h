@@ -97,11 +97,13 @@ public:
 
     // The first charge block of a provider code (masked), or null.
     const std::uint8_t *FindChargeBlock(std::uint16_t maskedCode) const;
+    // A data file of the program ("CountryN.dat", "lcr.bin", ...): the user's data folder
+    // first, then the program folder; empty when neither has it.
+    std::filesystem::path FindDataFile(std::string_view name) const;
+    // Where it is written: the data folder (made when missing); empty when there is none.
+    std::filesystem::path DataFileForWriting(std::string_view name) const;
     // The most providers that may be selected at once.
     int SelectionLimit() const { return int(m_environment.features & 0xFF); }
-    // A data file of the program ("CountryN.dat", ...): the user's data folder first,
-    // then the program folder; empty when neither has it.
-    std::filesystem::path FindDataFile(std::string_view name) const;
 
     CPhoneSetInterface m_PhoneSetInterface;
     bool m_bLcrEnabled = true;
@@ -155,7 +157,6 @@ private:
     platform::AppProfile Profile() const;
     const platform::Clock &Clock() const;
     DocumentHost &Host() const;
-    std::filesystem::path DataFileForWriting(std::string_view name) const;
 
     void ReadProviderListFile();
     void WriteProviderListFile();

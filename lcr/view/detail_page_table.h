@@ -4,8 +4,7 @@
 // that hold the pages; the view only asks it, so page libraries never meet.
 //
 //   lcr::DetailPageTable pages;
-//   lcr::RegisterSettingsPages(pages);   // 0, 1, 3: the settings and transfer pages
-//   lcr::RegisterProviderPages(pages);   // 2, 4, 5, 6, 7 and the custom provider dialog
+//   lcr::RegisterTarifloadPages(pages, services); // the shell's 0, 1, 3, then the provider pages
 //   lcr::CDetailView view(context, pages, parent);
 
 #include <array>
@@ -43,8 +42,7 @@ private:
     CustomProviderEditor m_customProviderEditor;
 };
 
-// Each page library's one entry: it registers its pages and dialogs.
-void RegisterSettingsPages(DetailPageTable &table);  // the shell's: 0, 1, 3
-void RegisterProviderPages(DetailPageTable &table);  // the provider pages: 2, 4, 5, 6, 7, custom provider
+// The provider pages' library's one entry: pages 2, 4, 5, 6, 7 and the custom provider dialog.
+void RegisterProviderPages(DetailPageTable &table);
 
 } // namespace lcr

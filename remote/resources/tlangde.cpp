@@ -61,6 +61,29 @@ constexpr platform::StringResource kTexts[] = {
     {2102, "Fehler bei der Übertragung"},
     {2105, "Die TK-Anlage holt die LCR-Tabelle vom LCR-Server..."},
     {2107, "Die Verbindung zur TK-Anlage kann nicht geöffnet werden."},
+    // The program shell: the document template (title, file type), the tree, the feature word
+    // (the low byte: the most providers selected at once, 10; the computer-telephony link 0x200
+    // and the service library 0x400).
+    {128, "Tarifload\nLCR\nLCR-Dokument\nLCR-Dokumente (*.lcr)\n.lcr\nTarifload.Document\nLCR-Dokument"},
+    {149, "Basiseinstellungen"},
+    {150, "LCR-Einstellungen"},
+    {151, "Providerauswahl"},
+    {154, "Datenübertragung"},
+    {155, "LCR-Daten"},
+    {156, "Provider"},
+    {157, "Gebühren werktags"},
+    {158, "Gebühren am Wochenende"},
+    {159, "Regionen"},
+    {160, "Festnummern"},
+    {2002, "1546"},
+    // The download from the LCR data server: the equipment's name in the request, the steps.
+    {1001, "TKA-LCR"},
+    {1002, "Der LCR-Server wird angerufen: "},
+    {1003, "Verbunden, der Datenkanal wird geöffnet..."},
+    {1004, "Die Anfrage wird gesendet..."},
+    {1005, "Die LCR-Daten werden empfangen..."},
+    {1006, "Der LCR-Server kann nicht angerufen werden."},
+    {1007, "Der LCR-Server antwortet nicht."},
     // The LCR document and its table image.
     {2103, "LCR-Daten werden übernommen..."},
     {2106, "Die LCR-Tabelle ist fehlerhaft und kann nicht verwendet werden."},
