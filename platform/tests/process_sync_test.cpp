@@ -202,6 +202,32 @@ TEST(Processes, AProgramStartedByPathSeesItsArgvAndInheritsNoDescriptor)
     EXPECT_FALSE(startProgramAt(programFolder() / "no_such_program", {}));
 }
 
+TEST(Processes, AStartedProgramGetsFreshSignalsWhateverItsStarterBlocksOrIgnores)
+{
+    const std::string report = (std::filesystem::current_path() / "signals.txt").string();
+    sigset_t stop, before;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &stop, &before);
+    struct sigaction ignore{}, previous{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGINT, &ignore, &previous);
+    auto pid = startProgramAt("/bin/sh", {"sh", "-c", "grep -E '^Sig(Blk|Ign)' /proc/self/status > " + report});
+    ::sigaction(SIGINT, &previous, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ASSERT_TRUE(pid);
+    ProcessHandle child(*pid);
+    ASSERT_EQ(child.wait(20000), ProcessWait::Exited);
+    std::ifstream in(report);
+    std::string blocked, ignored;
+    std::getline(in, blocked);
+    std::getline(in, ignored);
+    EXPECT_EQ(blocked, "SigBlk:\t0000000000000000");
+    // SIGINT is bit 2 (value 0x2), SIGTERM bit 15 (0x4000).
+    const unsigned long ignoredMask = std::stoul(ignored.substr(ignored.find('\t') + 1), nullptr, 16);
+    EXPECT_EQ(ignoredMask & 0x4002ul, 0ul) << ignored;
+}
+
 TEST(Processes, TheLoginNameIsTheUsersEntryInTheUserDatabase)
 {
     const passwd *entry = ::getpwuid(::geteuid());
