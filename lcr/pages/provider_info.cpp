@@ -70,8 +70,8 @@ std::string FormatValues(const std::string &format, const int *values, int count
             continue;
         }
         char buffer[32];
-        const std::string spec = format.substr(i, end - i) + "d";
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), next < count ? values[next] : 0);
+        const std::string conversion = format.substr(i, end - i) + "d";
+        std::snprintf(buffer, sizeof buffer, conversion.c_str(), next < count ? values[next] : 0);
         ++next;
         out += buffer;
         i = end;
