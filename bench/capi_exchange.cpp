@@ -1,17 +1,12 @@
 #include "bench/capi_exchange.h"
 
 #include "data/all/cdata_all.h"
-#include "data/edition_context.h"
 #include "platform/capi/capi_library.h"
 #include "platform/clock.h"
-#include "platform/event_loop.h"
 #include "protocol/capi/config_call.h"
 #include "protocol/capi/layer_capi.h"
-#include "protocol/layer_data.h"
 #include "protocol/layer_spdu.h"
-#include "protocol/layer_timer_window.h"
 #include "protocol/layer_tpdu.h"
-#include "protocol/states/transfer_state_machine.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -83,7 +78,13 @@ CapiExchange &SharedCapiExchange()
     return exchange;
 }
 
-std::uint32_t RunToEnd(platform::EventLoop &loop, protocol::CLayerPP_Data &data)
+ProgramJob::ProgramJob(std::uint32_t job, CData_All &all)
+    : registry{platform::SystemClock::instance(), trace}, timers(loop, registry), current(edition),
+      data(registry, &all, job, edition, &states)
+{
+}
+
+std::uint32_t ProgramJob::RunToEnd()
 {
     data.Open();
     const auto running = [&] { return data.GetState() == 0x300 || data.GetState() == 0x301; };
@@ -93,33 +94,27 @@ std::uint32_t RunToEnd(platform::EventLoop &loop, protocol::CLayerPP_Data &data)
         ::poll(&fd, 1, 10);
         loop.pump();
     }
-    return data.GetState();
+    const std::uint32_t state = data.GetState();
+    data.Close();
+    return state;
 }
 
 std::uint32_t RunCapiJob(std::uint32_t job, CData_All &all, std::size_t &b3Bytes)
 {
     using namespace protocol;
-    platform::EventLoop loop;
-    QuietTrace trace;
-    LayerRegistry registry{platform::SystemClock::instance(), trace};
-    LayerTimerWindow timers(loop, registry);
-    EditionContext edition;
-    ScopedEditionContext current(edition);
-    TransferStateMachine states;
-    CLayerPP_Data data(registry, &all, job, edition, &states);
-    CLayerPP_Spdu spdu(registry);
-    CLayerPP_Tpdu tpdu(registry);
-    CLayerPP_Capi capiLayer(registry, false, capi::ConfigCallCallingNumber, capi::ConfigCallCalledNumber,
+    ProgramJob program(job, all);
+    CLayerPP_Spdu spdu(program.registry);
+    CLayerPP_Tpdu tpdu(program.registry);
+    CLayerPP_Capi capiLayer(program.registry, false, capi::ConfigCallCallingNumber, capi::ConfigCallCalledNumber,
                             capi::ConfigCallCallingSubaddress, "", capi::ConfigCallCip, true, nullptr,
                             [&b3Bytes](platform::capi::BindError *error) -> std::unique_ptr<platform::capi::Api> {
                                 auto real = platform::capi::bindLibrary(error);
                                 return real ? std::make_unique<CountingApi>(std::move(real), b3Bytes) : nullptr;
                             });
-    spdu.LinkUp(&data, "1||Fernkonfiguration");
+    spdu.LinkUp(&program.data, "1||Fernkonfiguration");
     tpdu.LinkUp(&spdu, 0x80);
     capiLayer.LinkUp(&tpdu, 0);
-    const std::uint32_t state = RunToEnd(loop, data);
-    data.Close();
+    const std::uint32_t state = program.RunToEnd();
     capiLayer.Unlink();
     tpdu.Unlink();
     spdu.Unlink();

@@ -5,8 +5,14 @@
 // loop on the real clock.
 
 #include "bench/bench_sandbox.h"
+#include "data/edition_context.h"
 #include "link/linkdrv/tests/child_process.h"
+#include "platform/event_loop.h"
 #include "protocol/layer.h"
+#include "protocol/layer_data.h"
+#include "protocol/layer_registry.h"
+#include "protocol/layer_timer_window.h"
+#include "protocol/states/transfer_state_machine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,13 +20,6 @@
 #include <string>
 
 class CData_All;
-
-namespace platform {
-class EventLoop;
-}
-namespace protocol {
-class CLayerPP_Data;
-}
 
 namespace bench {
 
@@ -50,9 +49,23 @@ protected:
     void WriteHex(std::string_view, std::string_view, std::span<const std::uint8_t>) override {}
 };
 
-// Opens the transfer layer and serves the loop until the job stops (or 120 s pass); the state it
-// ended in. The caller closes.
-std::uint32_t RunToEnd(platform::EventLoop &loop, protocol::CLayerPP_Data &data);
+// The program's side of one job on `all` on the real clock: its event loop, the layer registry and
+// the transfer layer; the medium under the transfer layer is the caller's.
+struct ProgramJob {
+    ProgramJob(std::uint32_t job, CData_All &all);
+    // Opens the transfer layer and serves the loop until the job stops (or 120 s pass), then
+    // closes it; the state it ended in.
+    std::uint32_t RunToEnd();
+
+    platform::EventLoop loop;
+    QuietTrace trace;
+    protocol::LayerRegistry registry;
+    protocol::LayerTimerWindow timers;
+    EditionContext edition;
+    ScopedEditionContext current;
+    protocol::TransferStateMachine states;
+    protocol::CLayerPP_Data data;
+};
 
 // One job on `all` as the transfer dialog runs it over CAPI (the configuration call on the real
 // libcapi20); counts the B3 bytes both ways into b3Bytes.

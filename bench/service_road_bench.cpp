@@ -9,17 +9,11 @@
 
 #include "bench/capi_exchange.h"
 #include "data/all/cdata_all.h"
-#include "data/edition_context.h"
 #include "data/records/global.h"
-#include "platform/clock.h"
-#include "platform/event_loop.h"
 #include "platform/message_target.h"
 #include "platform/messaging.h"
 #include "platform/process.h"
 #include "platform/registry.h"
-#include "protocol/layer_data.h"
-#include "protocol/layer_timer_window.h"
-#include "protocol/states/transfer_state_machine.h"
 #include "protocol/svc/layer_svcx.h"
 
 #include <benchmark/benchmark.h>
@@ -71,28 +65,20 @@ struct Remotesvc {
 std::uint32_t RunRoadJob(std::uint32_t job, CData_All &all)
 {
     using namespace protocol;
-    platform::EventLoop loop;
-    QuietTrace trace;
-    LayerRegistry registry{platform::SystemClock::instance(), trace};
-    LayerTimerWindow timers(loop, registry);
-    EditionContext edition;
-    ScopedEditionContext current(edition);
-    TransferStateMachine states;
-    CLayerPP_Data data(registry, &all, job, edition, &states);
+    ProgramJob program(job, all);
     std::uint32_t message = 0;
     std::unique_ptr<CLayerPP_SvcX> service;
-    platform::CallbackTarget frame(loop, "BenchFrame", "", [&](const platform::Message &m) -> platform::LResult {
+    platform::CallbackTarget frame(program.loop, "BenchFrame", "", [&](const platform::Message &m) -> platform::LResult {
         if (service && message != 0 && m.id == message)
             service->OnRx(static_cast<std::uint32_t>(m.wParam & 0xFFFF), -1,
                           static_cast<std::uint32_t>((m.wParam >> 16) & 0xFFFF), static_cast<std::uint32_t>(m.lParam));
         return 0;
     });
     service = std::make_unique<CLayerPP_SvcX>(
-        registry, frame.handle(), &message, false, 0, nullptr,
+        program.registry, frame.handle(), &message, false, 0, nullptr,
         svc::SvcLibrary::PathLoader(linkdrv::testing::programFolder() + "/libsvcclient.so"));
-    service->LinkUp(&data, 0x40);
-    const std::uint32_t state = RunToEnd(loop, data);
-    data.Close();
+    service->LinkUp(&program.data, 0x40);
+    const std::uint32_t state = program.RunToEnd();
     service->Unlink();
     return state;
 }

@@ -29,3 +29,14 @@ function(pabx_road_program target)
             $<TARGET_FILE:${target}> ${PABX_ROAD_DIR}/$<TARGET_FILE_NAME:${target}>
     VERBATIM)
 endfunction()
+
+# What test programs and the helper programs they drive share: the stdin command loop, the
+# answer lines, hex bytes, polling, and `pabxsim isdn` as a process.
+add_library(pabx_test_support STATIC
+  ${PROJECT_SOURCE_DIR}/testing/stdin_lines.cpp
+  ${PROJECT_SOURCE_DIR}/testing/answer_lines.cpp
+  ${PROJECT_SOURCE_DIR}/testing/hex_text.cpp
+  ${PROJECT_SOURCE_DIR}/testing/polling.cpp
+  ${PROJECT_SOURCE_DIR}/testing/pabxsim_process.cpp)
+target_include_directories(pabx_test_support PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(pabx_test_support PUBLIC pabx_platform)

@@ -12,11 +12,11 @@
 #include "platform/event_loop.h"
 #include "platform/library.h"
 #include "platform/message_target.h"
+#include "testing/stdin_lines.h"
 
 #include <cstdio>
 #include <sstream>
 #include <string>
-#include <sys/epoll.h>
 #include <unistd.h>
 #include <vector>
 
@@ -96,7 +96,6 @@ int main(int argc, char **argv)
         return 0;
     });
 
-    std::string pending;
     auto handle = [&](const std::string &line) {
         std::istringstream in(line);
         std::string command, serviceText, data;
@@ -128,20 +127,7 @@ int main(int argc, char **argv)
         }
     };
 
-    loop.watchFd(0, EPOLLIN, [&](std::uint32_t) {
-        char chunk[4096];
-        const ssize_t n = ::read(0, chunk, sizeof chunk);
-        if (n <= 0) {
-            loop.quit(0);
-            return;
-        }
-        pending.append(chunk, static_cast<std::size_t>(n));
-        for (auto nl = pending.find('\n'); nl != std::string::npos; nl = pending.find('\n')) {
-            const std::string line = pending.substr(0, nl);
-            pending.erase(0, nl + 1);
-            handle(line);
-        }
-    });
+    test_support::HandleStdinLines(loop, handle);
     say("ready " + std::to_string(::getpid()));
     return loop.run();
 }

@@ -6,13 +6,13 @@
 #include "link/linkdrv/tests/child_process.h"
 #include "link/linkdrv/tests/simulated_line.h"
 #include "protocol/states/tests/document_holds.h"
+#include "protocol/states/tests/pabx_store.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -24,8 +24,6 @@ using linkdrv::testing::startSimulatedLine;
 
 constexpr const char *kFinished = "state 0302";
 constexpr const char *kRejected = "state FFFF";
-// The PABX's clock record, which every configuration send sets to the PC's time.
-constexpr const char *kClockRecord = "130001";
 
 class ConfigurationOverTheLink : public ::testing::Test {
 protected:
@@ -52,16 +50,7 @@ protected:
     static fs::path StorePath() { return fs::current_path() / "pabx-store.txt"; }
     static fs::path Document(const std::string &name) { return fs::current_path() / name; }
 
-    // The PABX's records, one hex line each, without its clock.
-    static std::vector<std::string> Store()
-    {
-        std::vector<std::string> records;
-        std::istringstream in(protocol::testing::ReadWholeFile(StorePath()));
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(kClockRecord, 0) != 0)
-                records.push_back(line);
-        return records;
-    }
+    static std::vector<std::string> Store() { return protocol::testing::StoreRecordsWithoutClock(StorePath()); }
 
     static void ExpectHolds(const fs::path &document, const std::string &fixture)
     {

@@ -6,48 +6,21 @@
 #include "port_harness.h"
 
 #include "platform/process.h"
+#include "testing/pabxsim_process.h"
+#include "testing/polling.h"
 #include "ui/prompter.h"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <thread>
-
 namespace remote::isdnport::testing {
 namespace {
-
-std::string Env(const char *name)
-{
-    const char *value = std::getenv(name);
-    return value ? value : "";
-}
 
 class PortOverPabxsim : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_control = Env("XDG_RUNTIME_DIR") + "/isdnport-exchange.ctl";
-        const std::string home = Env("HOME");
-        std::remove((home + "/.capi20rc").c_str());
-        auto pid = platform::startProgramAt(PABXSIM_PROGRAM, {"pabxsim", "isdn", "--controllers", "2", "--rc-home",
-                                                              home, "--control", m_control});
-        ASSERT_TRUE(pid);
-        m_pabxsim = platform::ProcessHandle(*pid);
-        // The rc file is the last thing it writes before it serves.
-        ASSERT_TRUE(WaitFor([&] {
-            std::ifstream rc(home + "/.capi20rc");
-            std::stringstream text;
-            text << rc.rdbuf();
-            return text.str().find("REMOTE rcapi 127.0.0.1 ") != std::string::npos && text.str().back() == '\n';
-        }));
+        m_control = test_support::Env("XDG_RUNTIME_DIR") + "/isdnport-exchange.ctl";
+        ASSERT_TRUE(test_support::StartPabxsimIsdn(m_pabxsim, PABXSIM_PROGRAM, m_control, {"--controllers", "2"}));
         port.reset(new CIsdnportWnd(PortEnvironment{{}, &prompter, nullptr, "Port test"}));
         ASSERT_EQ(port->Construct(listener.handle(), 0, 1), 1);
     }
@@ -55,43 +28,11 @@ protected:
     void TearDown() override
     {
         port.reset();
-        if (m_pabxsim.pid() > 0) {
-            ::kill(m_pabxsim.pid(), SIGTERM);
-            m_pabxsim.wait(5000);
-            m_pabxsim.exitCode();
-        }
-    }
-
-    static bool WaitFor(const std::function<bool()> &done)
-    {
-        for (int i = 0; i < 500; ++i) {
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        test_support::StopProcess(m_pabxsim);
     }
 
     // One command on the control socket and its answer line.
-    std::string Control(const std::string &line)
-    {
-        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        m_control.copy(address.sun_path, sizeof address.sun_path - 1);
-        if (::connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-            ::close(s);
-            return "no socket";
-        }
-        const std::string command = line + "\n";
-        [[maybe_unused]] auto written = ::write(s, command.data(), command.size());
-        std::string answer;
-        char c = 0;
-        while (::read(s, &c, 1) == 1 && c != '\n')
-            answer += c;
-        ::close(s);
-        return answer;
-    }
+    std::string Control(const std::string &line) { return test_support::ControlLine(m_control, line); }
 
     struct Deleter {
         void operator()(CIsdnportWnd *p) const { p->Release(); }

@@ -30,6 +30,33 @@ struct Program : statview::testing::LineProgram {
     }
 };
 
+// Another client process sends on the layer window of the client's session, as only that
+// client may; whether the layer refused it.
+bool RefusedToAStranger(Program &stranger, const std::string &layer)
+{
+    if (!stranger.Await("ready"))
+        return false;
+    stranger.Do("foreign-send " + layer);
+    return stranger.Await("foreign 0");
+}
+
+// A State Viewer writing what it is sent into file, with Pabxsvc tracing at its most detailed.
+class TraceViewer {
+public:
+    explicit TraceViewer(const std::string &file)
+        : m_levelSet(platform::registry::write(platform::RegistryRoot::CurrentUser,
+                                               "Software\\Dravo\\Services Zelko\\Debug", "Level",
+                                               platform::RegistryValue::number(9))),
+          m_viewer({STATVIEW_PROGRAM, file}, Work("viewer.err"))
+    {
+    }
+    bool Ready() { return m_levelSet && m_viewer.readLine() == "ready"; }
+
+private:
+    bool m_levelSet;
+    ChildProcess m_viewer;
+};
+
 class ServiceProcesses : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(host.AwaitPrefix("ready "), "-"); }
@@ -40,6 +67,18 @@ protected:
         c.Do("connect 0 22 " + user + " xy");
         ASSERT_TRUE(c.Await("connect 0"));
         ASSERT_TRUE(host.Await("pabx login"));
+    }
+    // The client registered for the charge kind and connected on a call the PABX offered with
+    // code 85.
+    void ConnectedOnAnAcceptedCall()
+    {
+        ASSERT_TRUE(client.Await("ready"));
+        client.Do("register 0");
+        ASSERT_TRUE(host.Await("registered 0"));
+        host.Do("call 85");
+        ASSERT_TRUE(client.Await("connect-ind"));
+        client.Do("accept abc xy");
+        ASSERT_TRUE(client.Await("connected 7"));
     }
     Program host{TEST_HOST_PROGRAM, "host"};
     Program client{TEST_CLIENT_PROGRAM, "client"};
@@ -64,14 +103,8 @@ TEST_F(ServiceProcesses, AnOutgoingConnectionLogsInCarriesTwoBlocksAndLogsOut)
 
 TEST_F(ServiceProcesses, AnAcceptedCallReachesTheRegisteredClient)
 {
-    ASSERT_TRUE(client.Await("ready"));
-    client.Do("register 0");
-    ASSERT_TRUE(host.Await("registered 0"));
-    host.Do("call 85");
-    ASSERT_TRUE(client.Await("connect-ind"));
-    client.Do("accept abc xy");
+    ASSERT_NO_FATAL_FAILURE(ConnectedOnAnAcceptedCall());
     ASSERT_TRUE(host.Await("pabx login"));
-    ASSERT_TRUE(client.Await("connected 7"));
     host.Do("pabx-send 7 AABB");
     ASSERT_TRUE(client.Await("received AABB"));
     client.Do("disconnect 0");
@@ -94,16 +127,10 @@ TEST_F(ServiceProcesses, AnAcceptedCallWithoutCodeAsksThePabxForTheService)
 TEST_F(ServiceProcesses, TwoServicesOnOneConnectionHaveTheirOwnReferences)
 {
     Program second(TEST_CLIENT_PROGRAM, "second");
-    ASSERT_TRUE(client.Await("ready"));
     ASSERT_TRUE(second.Await("ready"));
-    client.Do("register 0");
     second.Do("register 1");
-    ASSERT_TRUE(host.Await("registered 0"));
     ASSERT_TRUE(host.Await("registered 1"));
-    host.Do("call 85");
-    ASSERT_TRUE(client.Await("connect-ind"));
-    client.Do("accept abc xy");
-    ASSERT_TRUE(client.Await("connected 7"));
+    ASSERT_NO_FATAL_FAILURE(ConnectedOnAnAcceptedCall());
     host.Do("pabx-connect 83");
     ASSERT_TRUE(second.Await("connect-ind"));
     second.Do("accept cfg pw");
@@ -122,14 +149,8 @@ TEST_F(ServiceProcesses, TwoServicesOnOneConnectionHaveTheirOwnReferences)
 TEST_F(ServiceProcesses, AnOutgoingRequestToTheCallersNumberUsesTheAcceptedCall)
 {
     Program second(TEST_CLIENT_PROGRAM, "second");
-    ASSERT_TRUE(client.Await("ready"));
     ASSERT_TRUE(second.Await("ready"));
-    client.Do("register 0");
-    ASSERT_TRUE(host.Await("registered 0"));
-    host.Do("call 85");
-    ASSERT_TRUE(client.Await("connect-ind"));
-    client.Do("accept abc xy");
-    ASSERT_TRUE(client.Await("connected 7"));
+    ASSERT_NO_FATAL_FAILURE(ConnectedOnAnAcceptedCall());
     // The call came from 0301 to 22.
     second.Do("connect 1 0301 cfg pw 22");
     ASSERT_TRUE(second.Await("connect 0"));
@@ -202,9 +223,7 @@ TEST_F(ServiceProcesses, SendDataFromAnotherProcessIsRefused)
     client.Do("layer");
     const std::string layer = client.AwaitPrefix("layer ");
     Program stranger(TEST_CLIENT_PROGRAM, "stranger");
-    ASSERT_TRUE(stranger.Await("ready"));
-    stranger.Do("foreign-send " + layer);
-    ASSERT_TRUE(stranger.Await("foreign 0"));
+    ASSERT_TRUE(RefusedToAStranger(stranger, layer));
     client.Do("send 44");
     ASSERT_TRUE(host.Await("pabx data 7 44"));
     EXPECT_EQ(std::count_if(host.backlog.begin(), host.backlog.end(),
@@ -215,12 +234,9 @@ TEST_F(ServiceProcesses, SendDataFromAnotherProcessIsRefused)
 
 TEST(ServiceTraces, TheViewerSeesNeitherUserNameNorPassword)
 {
-    ASSERT_TRUE(platform::registry::write(platform::RegistryRoot::CurrentUser,
-                                          "Software\\Dravo\\Services Zelko\\Debug", "Level",
-                                          platform::RegistryValue::number(9)));
     const std::string file = Work("viewer.txt");
-    ChildProcess viewer({STATVIEW_PROGRAM, file}, Work("viewer.err"));
-    ASSERT_EQ(viewer.readLine(), "ready");
+    TraceViewer viewer(file);
+    ASSERT_TRUE(viewer.Ready());
     Program host(TEST_HOST_PROGRAM, "host");
     ASSERT_NE(host.AwaitPrefix("ready "), "-");
     Program client(TEST_CLIENT_PROGRAM, "client");
@@ -325,9 +341,7 @@ TEST_F(ServiceProcessesOverPabxsim, SendDataFromAnotherProcessIsRefused)
     client->Do("layer");
     const std::string layer = client->AwaitPrefix("layer ");
     Program stranger(TEST_CLIENT_PROGRAM, "stranger");
-    ASSERT_TRUE(stranger.Await("ready"));
-    stranger.Do("foreign-send " + layer);
-    ASSERT_TRUE(stranger.Await("foreign 0"));
+    ASSERT_TRUE(RefusedToAStranger(stranger, layer));
     client->Do(std::string("send ") + kRead);
     ASSERT_NE(client->AwaitPrefix("received "), "-");
     EXPECT_EQ(std::count_if(client->backlog.begin(), client->backlog.end(),
@@ -340,12 +354,9 @@ TEST_F(ServiceProcessesOverPabxsim, TheViewerSeesNeitherUserNameNorPassword)
 {
     client.reset();
     host.reset();
-    ASSERT_TRUE(platform::registry::write(platform::RegistryRoot::CurrentUser,
-                                          "Software\\Dravo\\Services Zelko\\Debug", "Level",
-                                          platform::RegistryValue::number(9)));
     const std::string file = Work("viewer.txt");
-    ChildProcess viewer({STATVIEW_PROGRAM, file}, Work("viewer.err"));
-    ASSERT_EQ(viewer.readLine(), "ready");
+    TraceViewer viewer(file);
+    ASSERT_TRUE(viewer.Ready());
     host.emplace(TEST_HOST_PROGRAM, "host2", "--capi");
     ASSERT_NE(host->AwaitPrefix("ready "), "-");
     client.emplace(TEST_CLIENT_PROGRAM, "client2");

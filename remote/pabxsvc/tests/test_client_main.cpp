@@ -16,6 +16,9 @@
 // "User Name" and "Password", reads two blocks of the PABX's store and ends at the
 // disconnect; its lines go to the file PABXSVC_TEST_CLIENT_LOG names.
 #include "platform/event_loop.h"
+#include "testing/answer_lines.h"
+#include "testing/hex_text.h"
+#include "testing/stdin_lines.h"
 #include "platform/message_target.h"
 #include "platform/messaging.h"
 #include "platform/registry.h"
@@ -28,45 +31,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/epoll.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
-std::string Hex(const std::vector<std::uint8_t> &bytes)
-{
-    std::string text;
-    char pair[3];
-    for (std::uint8_t b : bytes) {
-        std::snprintf(pair, sizeof pair, "%02X", b);
-        text += pair;
-    }
-    return text;
-}
-
-std::vector<std::uint8_t> FromHex(const std::string &text)
-{
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
-
-std::ofstream g_log;
-
-void Say(const std::string &line)
-{
-    if (g_log.is_open())
-        g_log << line << std::endl;
-    else
-        std::cout << line << std::endl;
-}
+using test_support::BytesFromHex;
+using test_support::HexText;
+using test_support::Say;
 
 // The kind a started client was started for, from its argv[0].
 std::optional<std::size_t> StartedKind(const char *argv0)
@@ -86,9 +60,7 @@ int main(int, char **argv)
     const auto startedKind = StartedKind(argv[0]);
     std::string startedUser, startedPassword;
     if (startedKind) {
-        const char *log = std::getenv("PABXSVC_TEST_CLIENT_LOG");
-        if (log)
-            g_log.open(log, std::ios::app);
+        test_support::AnswerIntoLogFrom("PABXSVC_TEST_CLIENT_LOG");
         const std::string key = std::string("Software\\Dravo\\Services Zelko\\") +
                                 std::string(remote::kServiceKinds[*startedKind].section);
         startedUser = platform::registry::readString(platform::RegistryRoot::CurrentUser, key, "User Name").value_or("");
@@ -126,7 +98,7 @@ int main(int, char **argv)
         case remote::SVC_CONNECTED:
             Say("connected " + std::to_string(n->lParam));
             if (startedKind)
-                Say("send " + std::to_string(session.Send(FromHex(kStoreRead), 1)));
+                Say("send " + std::to_string(session.Send(BytesFromHex(kStoreRead), 1)));
             break;
         case remote::SVC_DATASENT:
             ++blocksSent;
@@ -134,9 +106,9 @@ int main(int, char **argv)
             break;
         case remote::SVC_DATARECEIVED:
             while (auto block = session.TakeReceived()) {
-                Say("received " + Hex(block->bytes));
+                Say("received " + HexText(block->bytes));
                 if (startedKind && ++blocksReceived < 2)
-                    Say("send " + std::to_string(session.Send(FromHex(kStoreRead), 2)));
+                    Say("send " + std::to_string(session.Send(BytesFromHex(kStoreRead), 2)));
             }
             break;
         case remote::SVC_ERROR: Say("error " + std::to_string(n->lParam)); break;
@@ -161,94 +133,82 @@ int main(int, char **argv)
         Say("registered");
         return loop.run();
     }
-    std::string pending;
-    loop.watchFd(STDIN_FILENO, EPOLLIN, [&](std::uint32_t) {
-        char buffer[4096];
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            loop.quit(0);
-            return;
-        }
-        pending.append(buffer, static_cast<std::size_t>(got));
-        std::size_t end;
-        while ((end = pending.find('\n')) != std::string::npos) {
-            std::istringstream line(pending.substr(0, end));
-            pending.erase(0, end + 1);
-            std::string command;
-            line >> command;
-            if (command == "register") {
-                int index = 0;
-                line >> index;
-                platform::sendMessage(master(), message,
-                                      remote::MakeSvcCommand(remote::SVC_REGISTER, static_cast<std::uint16_t>(index)),
-                                      registered.handle());
-                Say("ok");
-            } else if (command == "connect") {
-                int index = 0;
-                std::string called, user, password, calling;
-                line >> index >> called >> user >> password >> calling;
-                const int result = session.Connect(master(), static_cast<std::uint16_t>(index), connection.handle(),
-                                                   {calling, called, user, password, "/usr/bin/testclient"});
-                Say("connect " + std::to_string(result));
-            } else if (command == "accept") {
-                std::string user, password;
-                line >> user >> password;
-                const bool ok = session.Accept(waitingLayer, connection.handle(), true,
-                                               {user, password, "/usr/bin/testclient"});
-                Say(ok ? "ok" : "accept failed");
-            } else if (command == "send") {
-                std::string hex;
-                line >> hex;
-                Say("send " + std::to_string(session.Send(FromHex(hex), 1)));
-            } else if (command == "burst") {
-                int count = 0, failures = 0;
-                std::string hex;
-                line >> count >> hex;
-                for (int i = 0; i < count; ++i) {
-                    const std::vector<std::uint8_t> block =
-                        hex.empty() ? std::vector<std::uint8_t>{static_cast<std::uint8_t>(i), 0xEE} : FromHex(hex);
-                    int result = session.Send(block, static_cast<std::uint16_t>(i));
-                    // Seven blocks in flight: wait for one to go, as a client does.
-                    for (int tries = 0; result == 36 && tries < 100; ++tries) {
-                        const int before = blocksSent;
-                        for (int spin = 0; spin < 100 && blocksSent == before; ++spin) {
-                            loop.processPending();
-                            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                        }
-                        result = session.Send(block, static_cast<std::uint16_t>(i));
+    test_support::HandleStdinLines(loop, [&](const std::string &commandLine) {
+        std::istringstream line(commandLine);
+        std::string command;
+        line >> command;
+        if (command == "register") {
+            int index = 0;
+            line >> index;
+            platform::sendMessage(master(), message,
+                                  remote::MakeSvcCommand(remote::SVC_REGISTER, static_cast<std::uint16_t>(index)),
+                                  registered.handle());
+            Say("ok");
+        } else if (command == "connect") {
+            int index = 0;
+            std::string called, user, password, calling;
+            line >> index >> called >> user >> password >> calling;
+            const int result = session.Connect(master(), static_cast<std::uint16_t>(index), connection.handle(),
+                                               {calling, called, user, password, "/usr/bin/testclient"});
+            Say("connect " + std::to_string(result));
+        } else if (command == "accept") {
+            std::string user, password;
+            line >> user >> password;
+            const bool ok = session.Accept(waitingLayer, connection.handle(), true,
+                                           {user, password, "/usr/bin/testclient"});
+            Say(ok ? "ok" : "accept failed");
+        } else if (command == "send") {
+            std::string hex;
+            line >> hex;
+            Say("send " + std::to_string(session.Send(BytesFromHex(hex), 1)));
+        } else if (command == "burst") {
+            int count = 0, failures = 0;
+            std::string hex;
+            line >> count >> hex;
+            for (int i = 0; i < count; ++i) {
+                const std::vector<std::uint8_t> block =
+                    hex.empty() ? std::vector<std::uint8_t>{static_cast<std::uint8_t>(i), 0xEE} : BytesFromHex(hex);
+                int result = session.Send(block, static_cast<std::uint16_t>(i));
+                // Seven blocks in flight: wait for one to go, as a client does.
+                for (int tries = 0; result == 36 && tries < 100; ++tries) {
+                    const int before = blocksSent;
+                    for (int spin = 0; spin < 100 && blocksSent == before; ++spin) {
+                        loop.processPending();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     }
-                    if (result != 0)
-                        ++failures;
+                    result = session.Send(block, static_cast<std::uint16_t>(i));
                 }
-                Say("burst " + std::to_string(failures));
-            } else if (command == "disconnect") {
-                int immediately = 0;
-                line >> immediately;
-                session.Disconnect(immediately != 0);
-                Say("ok");
-            } else if (command == "hold-receive") {
-                held.open(remote::SessionObjectName("mxReceive", session.LayerWindow() == waitingLayer
-                                                                     ? waitingLayer
-                                                                     : connection.handle()));
-                held.lock(1000);
-                Say("holding");
-            } else if (command == "stall") {
-                int ms = 0;
-                line >> ms;
-                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                Say("stalled");
-            } else if (command == "foreign-send") {
-                std::string window;
-                line >> window;
-                const auto result = platform::sendMessage(static_cast<platform::Handle>(std::stoul(window, nullptr, 16)),
-                                                          message, remote::MakeSvcMessage(remote::SVC_SENDDATA),
-                                                          remote::MakeSvcDataWord(1, 2));
-                Say("foreign " + std::to_string(result.result));
-            } else if (command == "layer") {
-                char text[16];
-                std::snprintf(text, sizeof text, "%08X", session.LayerWindow());
-                Say(std::string("layer ") + text);
+                if (result != 0)
+                    ++failures;
             }
+            Say("burst " + std::to_string(failures));
+        } else if (command == "disconnect") {
+            int immediately = 0;
+            line >> immediately;
+            session.Disconnect(immediately != 0);
+            Say("ok");
+        } else if (command == "hold-receive") {
+            held.open(remote::SessionObjectName("mxReceive", session.LayerWindow() == waitingLayer
+                                                                 ? waitingLayer
+                                                                 : connection.handle()));
+            held.lock(1000);
+            Say("holding");
+        } else if (command == "stall") {
+            int ms = 0;
+            line >> ms;
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            Say("stalled");
+        } else if (command == "foreign-send") {
+            std::string window;
+            line >> window;
+            const auto result = platform::sendMessage(static_cast<platform::Handle>(std::stoul(window, nullptr, 16)),
+                                                      message, remote::MakeSvcMessage(remote::SVC_SENDDATA),
+                                                      remote::MakeSvcDataWord(1, 2));
+            Say("foreign " + std::to_string(result.result));
+        } else if (command == "layer") {
+            char text[16];
+            std::snprintf(text, sizeof text, "%08X", session.LayerWindow());
+            Say(std::string("layer ") + text);
         }
     });
     Say("ready");

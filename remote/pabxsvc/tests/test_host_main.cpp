@@ -12,6 +12,9 @@
 // It prints "ready <master window>" first, then "registered <index>", "pabx data
 // <ref> <hex>", "pabx login", "pabx logout", "pabx disconnect", "kind disconnect".
 #include "platform/event_loop.h"
+#include "testing/answer_lines.h"
+#include "testing/hex_text.h"
+#include "testing/stdin_lines.h"
 #include "remote/isdnport/isdnport_wnd.h"
 #include "remote/pabxsvc/tests/scripted_pabx_port.h"
 #include "remote/pabxsvc/tests/test_doubles.h"
@@ -22,42 +25,15 @@
 #include "ui/prompter.h"
 
 #include <cstdio>
-#include <iostream>
 #include <sstream>
 #include <string>
-#include <sys/epoll.h>
-#include <unistd.h>
 
 using namespace pabxsvc;
 using namespace pabxsvc::testing;
 
-namespace {
-
-std::string Hex(const std::vector<std::uint8_t> &bytes)
-{
-    std::string text;
-    char pair[3];
-    for (std::uint8_t b : bytes) {
-        std::snprintf(pair, sizeof pair, "%02X", b);
-        text += pair;
-    }
-    return text;
-}
-
-std::vector<std::uint8_t> FromHex(const std::string &text)
-{
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
-
-void Say(const std::string &line)
-{
-    std::cout << line << std::endl;
-}
-
-} // namespace
+using test_support::BytesFromHex;
+using test_support::HexText;
+using test_support::Say;
 
 int main(int argc, char **argv)
 {
@@ -116,47 +92,35 @@ int main(int argc, char **argv)
         }
     };
     pabx.onData = [](std::uint8_t ref, const std::vector<std::uint8_t> &data) {
-        Say("pabx data " + std::to_string(ref) + " " + Hex(data));
+        Say("pabx data " + std::to_string(ref) + " " + HexText(data));
     };
     pabx.onEvent = [](const std::string &what) { Say("pabx " + what); };
 
-    std::string pending;
-    loop.watchFd(STDIN_FILENO, EPOLLIN, [&](std::uint32_t) {
-        char buffer[4096];
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            loop.quit(0);
-            return;
-        }
-        pending.append(buffer, static_cast<std::size_t>(got));
-        std::size_t end;
-        while ((end = pending.find('\n')) != std::string::npos) {
-            std::istringstream line(pending.substr(0, end));
-            pending.erase(0, end + 1);
-            std::string command;
-            line >> command;
-            if (command == "call") {
-                std::string code;
-                line >> code;
-                master.AcceptCall(pabx.IncomingCall(), pabx.IncomingPipe(),
-                                  0x00800000u | static_cast<std::uint32_t>(std::stoul(code, nullptr, 16)));
-                Say("ok");
-            } else if (command == "pabx-send") {
-                int ref = 0;
-                std::string hex;
-                line >> ref >> hex;
-                pabx.SendToService(static_cast<std::uint8_t>(ref), FromHex(hex));
-                Say("ok");
-            } else if (command == "pabx-connect") {
-                std::string code;
-                line >> code;
-                pabx.NameService(static_cast<std::uint8_t>(std::stoul(code, nullptr, 16)));
-                Say("ok");
-            } else if (command == "connections") {
-                Say("connections " + std::to_string(master.ConnectionCount()));
-            } else if (command == "kind-disconnects") {
-                Say("kind-disconnects " + std::to_string(master.KindDisconnects()));
-            }
+    test_support::HandleStdinLines(loop, [&](const std::string &commandLine) {
+        std::istringstream line(commandLine);
+        std::string command;
+        line >> command;
+        if (command == "call") {
+            std::string code;
+            line >> code;
+            master.AcceptCall(pabx.IncomingCall(), pabx.IncomingPipe(),
+                              0x00800000u | static_cast<std::uint32_t>(std::stoul(code, nullptr, 16)));
+            Say("ok");
+        } else if (command == "pabx-send") {
+            int ref = 0;
+            std::string hex;
+            line >> ref >> hex;
+            pabx.SendToService(static_cast<std::uint8_t>(ref), BytesFromHex(hex));
+            Say("ok");
+        } else if (command == "pabx-connect") {
+            std::string code;
+            line >> code;
+            pabx.NameService(static_cast<std::uint8_t>(std::stoul(code, nullptr, 16)));
+            Say("ok");
+        } else if (command == "connections") {
+            Say("connections " + std::to_string(master.ConnectionCount()));
+        } else if (command == "kind-disconnects") {
+            Say("kind-disconnects " + std::to_string(master.KindDisconnects()));
         }
     });
     char ready[32];

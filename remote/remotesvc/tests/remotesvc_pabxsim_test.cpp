@@ -5,36 +5,24 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/secret_store.h"
-#include "remote/svcclient/tests/service_road.h"
+#include "testing/pabxsim_process.h"
+#include "testing/polling.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 
 namespace {
 
-using svcclient::testing::ReadFile;
-using svcclient::testing::WaitFor;
-
-std::string Env(const char *name)
-{
-    const char *value = std::getenv(name);
-    return value ? value : "";
-}
+using test_support::Env;
+using test_support::ReadFile;
+using test_support::WaitFor;
 
 void Stop(platform::ProcessHandle &process)
 {
-    if (process.pid() > 0) {
-        ::kill(process.pid(), SIGTERM);
-        if (process.wait(15000) != platform::ProcessWait::Exited) {
-            ADD_FAILURE() << "the process did not end on SIGTERM";
-            ::kill(process.pid(), SIGKILL);
-            process.wait(5000);
-        }
-        process.exitCode();
-    }
+    if (!test_support::StopProcess(process))
+        ADD_FAILURE() << "the process did not end on SIGTERM";
 }
 
 class RemotesvcOverPabxsim : public ::testing::Test {
@@ -43,15 +31,8 @@ protected:
     {
         m_control = Env("XDG_RUNTIME_DIR") + "/remotesvc-exchange.ctl";
         m_log = Env("PABX_TEST_ROOT") + "/testlib.log";
-        const std::string home = Env("HOME");
-        auto pid = platform::startProgramAt(PABXSIM_PROGRAM, {"pabxsim", "isdn", "--pabx", "420", "--rc-home", home,
-                                                              "--control", m_control, "--login-as", "abc:xy"});
-        ASSERT_TRUE(pid);
-        m_pabxsim = platform::ProcessHandle(*pid);
-        ASSERT_TRUE(WaitFor([&] {
-            const std::string rc = ReadFile(home + "/.capi20rc");
-            return rc.find("REMOTE rcapi 127.0.0.1 ") != std::string::npos && rc.back() == '\n';
-        }));
+        ASSERT_TRUE(test_support::StartPabxsimIsdn(m_pabxsim, PABXSIM_PROGRAM, m_control,
+                                                   {"--pabx", "420", "--login-as", "abc:xy"}));
         ::setenv("REMOTESVC_TESTLIB_LOG", m_log.c_str(), 1);
         Machine("Service Library 1", "../libsvctest.so"); // a folder in the value: skipped
         Machine("Service Library 2", "SvcTest");
@@ -92,7 +73,7 @@ protected:
         return WaitFor([&] { return Log().find(line + "\n") != std::string::npos; });
     }
 
-    std::string Control(const std::string &line) { return svcclient::testing::ControlLine(m_control, line); }
+    std::string Control(const std::string &line) { return test_support::ControlLine(m_control, line); }
 
     platform::ProcessHandle m_pabxsim;
     platform::ProcessHandle m_remotesvc;

@@ -3,6 +3,7 @@
 // program, a client on the client service library, which opens, answers the offered call with
 // its kind's settings, reads one block and disconnects.
 #include "remote/statview/tests/line_program.h"
+#include "remote/svcclient/tests/road_client.h"
 #include "remote/svcclient/tests/service_road.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 namespace {
 
 using statview::testing::LineProgram;
+using svcclient::testing::BoundAndOpened;
 using svcclient::testing::ReadFile;
 using svcclient::testing::ServiceRoad;
 using svcclient::testing::WaitFor;
@@ -83,11 +85,7 @@ TEST_F(ThePabxCallingThePc, HeldTheLineServesASecondServiceClearedItIsGone)
     EXPECT_EQ(road.CallsUp(), 1) << "immediately 0 holds the line";
     // A second service to the caller goes over the held line.
     LineProgram second({CLIENT_PROGRAM, SVCCLIENT_LIBRARY}, Work("second.err"));
-    ASSERT_TRUE(second.Await("ready"));
-    second.Do("query 0");
-    ASSERT_TRUE(second.Await("query bound"));
-    second.Do("open");
-    ASSERT_EQ(second.AwaitPrefix("open ").rfind("0 ", 0), 0u);
+    ASSERT_TRUE(BoundAndOpened(second, 0));
     second.Do("connect 0 123 42");
     const std::string handle = second.AwaitPrefix("connect 0 ");
     ASSERT_TRUE(second.Await("note 5 0 " + handle));
@@ -117,11 +115,7 @@ TEST_F(ThePabxCallingThePc, ARegisteredClientAnswersWithItsOwnCredentials)
     ASSERT_TRUE(ServiceRoad::SetKind("Configuration", kind));
     ASSERT_TRUE(road.Start({"--login-as", "abc:xy"}));
     LineProgram client({CLIENT_PROGRAM, SVCCLIENT_LIBRARY}, Work("client.err"));
-    ASSERT_TRUE(client.Await("ready"));
-    client.Do("query 0");
-    ASSERT_TRUE(client.Await("query bound"));
-    client.Do("open");
-    ASSERT_EQ(client.AwaitPrefix("open ").rfind("0 ", 0), 0u);
+    ASSERT_TRUE(BoundAndOpened(client, 0));
     for (const char *accept : {"1", "0"}) {
         SCOPED_TRACE(accept);
         const std::string answer = road.Control("call called=42 calling=123");

@@ -19,39 +19,23 @@
 #include "protocol/svc/svc_library.h"
 
 #include "platform/event_loop.h"
+#include "testing/answer_lines.h"
+#include "testing/hex_text.h"
+#include "testing/stdin_lines.h"
 #include "platform/message_target.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/epoll.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::string Hex(const std::uint8_t *bytes, std::size_t count)
-{
-    std::string text;
-    char pair[3];
-    for (std::size_t i = 0; i < count; ++i) {
-        std::snprintf(pair, sizeof pair, "%02X", bytes[i]);
-        text += pair;
-    }
-    return text;
-}
-
-std::vector<std::uint8_t> FromHex(const std::string &text)
-{
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
+using test_support::BytesFromHex;
+using test_support::HexText;
+using test_support::Say;
 
 const char *BindText(svc::BindResult result)
 {
@@ -62,16 +46,6 @@ const char *BindText(svc::BindResult result)
     case svc::BindResult::NoInterface: return "no-interface";
     }
     return "?";
-}
-
-std::ofstream g_log;
-
-void Say(const std::string &line)
-{
-    if (g_log.is_open())
-        g_log << line << std::endl;
-    else
-        std::cout << line << std::endl;
 }
 
 std::optional<std::uint32_t> StartedKind(const std::string &argv0)
@@ -97,8 +71,7 @@ int main(int argc, char **argv)
         return 2;
     }
     if (startedKind) {
-        if (const char *log = std::getenv("PABX_CLIENT_LOG"))
-            g_log.open(log, std::ios::app);
+        test_support::AnswerIntoLogFrom("PABX_CLIENT_LOG");
         Say(std::string("started ") + argv[0]);
     }
     platform::EventLoop loop;
@@ -122,12 +95,12 @@ int main(int argc, char **argv)
         if (code == svc::SVC_CONNECT_IND)
             Say("answer " + std::to_string(client->ConnectResp(handle, 0, 1, nullptr, nullptr, 0)));
         else if (code == svc::SVC_CONNECTED) {
-            const auto frame = FromHex(kStoreRead);
+            const auto frame = BytesFromHex(kStoreRead);
             Say("send " + std::to_string(client->SendData(handle, frame.data(), static_cast<std::uint32_t>(frame.size()), 0)));
         } else if (code == svc::SVC_DATARECEIVED) {
             std::vector<std::uint8_t> buffer(high);
             const int got = client->ReceiveData(handle, buffer.data(), high, 0);
-            Say("read " + std::to_string(got) + " " + Hex(buffer.data(), got > 0 ? std::size_t(got) : 0));
+            Say("read " + std::to_string(got) + " " + HexText({buffer.data(), got > 0 ? std::size_t(got) : 0}));
             Say("disconnect " + std::to_string(client->Disconnect(handle, immediately())));
         } else if (code == svc::SVC_DISCONNECT || code == svc::SVC_DISCONNECT_IND) {
             client->Close();
@@ -145,82 +118,70 @@ int main(int argc, char **argv)
         return loop.run();
     }
 
-    std::string pending;
-    loop.watchFd(STDIN_FILENO, EPOLLIN, [&](std::uint32_t) {
-        char buffer[4096];
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0) {
-            loop.quit(0);
+    test_support::HandleStdinLines(loop, [&](const std::string &commandLine) {
+        std::istringstream line(commandLine);
+        std::string command;
+        line >> command;
+        if (command == "query") {
+            std::uint32_t index = 0;
+            line >> index;
+            Say(std::string("query ") + BindText(binding.Bind("Pabxsvc.DLL", index)));
+            client = binding.Interface();
             return;
         }
-        pending.append(buffer, static_cast<std::size_t>(got));
-        std::size_t end;
-        while ((end = pending.find('\n')) != std::string::npos) {
-            std::istringstream line(pending.substr(0, end));
-            pending.erase(0, end + 1);
-            std::string command;
-            line >> command;
-            if (command == "query") {
-                std::uint32_t index = 0;
-                line >> index;
-                Say(std::string("query ") + BindText(binding.Bind("Pabxsvc.DLL", index)));
-                client = binding.Interface();
-                continue;
+        if (client == nullptr) {
+            Say("no interface");
+            return;
+        }
+        std::uint32_t handle = 0;
+        if (command == "open") {
+            const int result = client->Open(window.handle(), &message, 0);
+            Say("open " + std::to_string(result) + " " + std::to_string(message));
+        } else if (command == "connect") {
+            std::uint32_t flag = 1;
+            std::string a, b;
+            line >> flag >> a >> b;
+            const int result = client->Connect(&handle, 0, a.empty() ? nullptr : a.c_str(),
+                                               b.empty() ? nullptr : b.c_str(), 0, 0, window.handle(), flag);
+            Say("connect " + std::to_string(result) + " " + std::to_string(handle));
+        } else if (command == "answer") {
+            std::uint32_t accept = 1;
+            std::string user, text;
+            line >> handle >> accept >> user >> text;
+            Say("answer " + std::to_string(client->ConnectResp(handle, 0, accept, user.empty() ? nullptr : user.c_str(),
+                                                               text.empty() ? nullptr : text.c_str(), 0)));
+        } else if (command == "send" || command == "sends") {
+            int count = 1, failures = 0, result = 0;
+            std::string hex;
+            line >> handle;
+            if (command == "sends")
+                line >> count;
+            line >> hex;
+            const auto block = BytesFromHex(hex);
+            for (int i = 0; i < count; ++i) {
+                result = client->SendData(handle, block.data(), static_cast<std::uint32_t>(block.size()), 0);
+                failures += result != 0;
             }
-            if (client == nullptr) {
-                Say("no interface");
-                continue;
-            }
-            std::uint32_t handle = 0;
-            if (command == "open") {
-                const int result = client->Open(window.handle(), &message, 0);
-                Say("open " + std::to_string(result) + " " + std::to_string(message));
-            } else if (command == "connect") {
-                std::uint32_t flag = 1;
-                std::string a, b;
-                line >> flag >> a >> b;
-                const int result = client->Connect(&handle, 0, a.empty() ? nullptr : a.c_str(),
-                                                   b.empty() ? nullptr : b.c_str(), 0, 0, window.handle(), flag);
-                Say("connect " + std::to_string(result) + " " + std::to_string(handle));
-            } else if (command == "answer") {
-                std::uint32_t accept = 1;
-                std::string user, text;
-                line >> handle >> accept >> user >> text;
-                Say("answer " + std::to_string(client->ConnectResp(handle, 0, accept, user.empty() ? nullptr : user.c_str(),
-                                                                   text.empty() ? nullptr : text.c_str(), 0)));
-            } else if (command == "send" || command == "sends") {
-                int count = 1, failures = 0, result = 0;
-                std::string hex;
-                line >> handle;
-                if (command == "sends")
-                    line >> count;
-                line >> hex;
-                const auto block = FromHex(hex);
-                for (int i = 0; i < count; ++i) {
-                    result = client->SendData(handle, block.data(), static_cast<std::uint32_t>(block.size()), 0);
-                    failures += result != 0;
-                }
-                Say(command == "send" ? "send " + std::to_string(result) : "sends " + std::to_string(failures));
-            } else if (command == "read") {
-                std::uint32_t size = 0;
-                line >> handle >> size;
-                std::vector<std::uint8_t> buffer(size);
-                const int got = client->ReceiveData(handle, buffer.data(), size, 0);
-                Say("read " + std::to_string(got) + " " + Hex(buffer.data(), got > 0 ? std::size_t(got) : 0));
-            } else if (command == "numbers") {
-                char a[svc::kConnectionNumberSize] = {}, b[svc::kConnectionNumberSize] = {};
-                line >> handle;
-                const int result = client->GetConnectionNumbers(handle, a, b, 0, 0);
-                Say("numbers " + std::to_string(result) + " " + (a[0] ? a : "-") + " " + (b[0] ? b : "-"));
-            } else if (command == "disconnect") {
-                std::uint32_t flag = 0;
-                line >> handle >> flag;
-                Say("disconnect " + std::to_string(client->Disconnect(handle, flag)));
-            } else if (command == "close") {
-                Say("close " + std::to_string(client->Close()));
-            } else {
-                Say("unknown " + command);
-            }
+            Say(command == "send" ? "send " + std::to_string(result) : "sends " + std::to_string(failures));
+        } else if (command == "read") {
+            std::uint32_t size = 0;
+            line >> handle >> size;
+            std::vector<std::uint8_t> buffer(size);
+            const int got = client->ReceiveData(handle, buffer.data(), size, 0);
+            Say("read " + std::to_string(got) + " " + HexText({buffer.data(), got > 0 ? std::size_t(got) : 0}));
+        } else if (command == "numbers") {
+            char a[svc::kConnectionNumberSize] = {}, b[svc::kConnectionNumberSize] = {};
+            line >> handle;
+            const int result = client->GetConnectionNumbers(handle, a, b, 0, 0);
+            Say("numbers " + std::to_string(result) + " " + (a[0] ? a : "-") + " " + (b[0] ? b : "-"));
+        } else if (command == "disconnect") {
+            std::uint32_t flag = 0;
+            line >> handle >> flag;
+            Say("disconnect " + std::to_string(client->Disconnect(handle, flag)));
+        } else if (command == "close") {
+            Say("close " + std::to_string(client->Close()));
+        } else {
+            Say("unknown " + command);
         }
     });
     Say("ready");

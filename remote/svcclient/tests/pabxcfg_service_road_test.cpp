@@ -4,13 +4,13 @@
 // must bring what the PABX holds into the document, as over the link; sending it back must leave
 // the PABX's store as it was; the PIN job passes with the right PIN only.
 #include "protocol/states/tests/document_holds.h"
+#include "protocol/states/tests/pabx_store.h"
 #include "remote/statview/tests/child_process.h"
 #include "remote/svcclient/tests/service_road.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,8 +23,6 @@ using svcclient::testing::WaitFor;
 
 constexpr const char *kFinished = "state 0302";
 constexpr const char *kRejected = "state FFFF";
-// The PABX's clock record, which every configuration send sets to the PC's time.
-constexpr const char *kClockRecord = "130001";
 
 class PabxcfgOverTheServiceRoad : public ::testing::Test {
 protected:
@@ -56,16 +54,7 @@ protected:
     }
     static fs::path StorePath() { return fs::current_path() / "pabx-store.txt"; }
     static fs::path Document(const std::string &name) { return fs::current_path() / name; }
-    // The PABX's records, one hex line each, without its clock.
-    static std::vector<std::string> Store()
-    {
-        std::vector<std::string> records;
-        std::istringstream in(protocol::testing::ReadWholeFile(StorePath()));
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(kClockRecord, 0) != 0)
-                records.push_back(line);
-        return records;
-    }
+    static std::vector<std::string> Store() { return protocol::testing::StoreRecordsWithoutClock(StorePath()); }
 
     ServiceRoad road;
 };

@@ -4,14 +4,9 @@
 #include "platform/registry.h"
 #include "platform/secret_store.h"
 
-#include <csignal>
+#include "testing/pabxsim_process.h"
+
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <thread>
-#include <unistd.h>
 
 namespace svcclient::testing {
 
@@ -20,21 +15,10 @@ namespace {
 using platform::RegistryRoot;
 using platform::RegistryValue;
 
-std::string Env(const char *name)
-{
-    const char *value = std::getenv(name);
-    return value ? value : "";
-}
-
 void Stop(std::optional<platform::ProcessHandle> &process)
 {
-    if (!process || process->pid() <= 0)
-        return;
-    ::kill(process->pid(), SIGTERM);
-    if (process->wait(15000) != platform::ProcessWait::Exited) {
-        ::kill(process->pid(), SIGKILL);
-        process->wait(5000);
-    }
+    if (process)
+        test_support::StopProcess(*process);
     process.reset();
 }
 
@@ -45,25 +29,7 @@ void WriteUser(const char *key, const char *name, const RegistryValue &value)
 
 } // namespace
 
-bool WaitFor(const std::function<bool()> &done)
-{
-    for (int i = 0; i < 1000; ++i) {
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-std::string ReadFile(const std::string &path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-ServiceRoad::ServiceRoad() : m_control(Env("XDG_RUNTIME_DIR") + "/service-road-exchange.ctl")
+ServiceRoad::ServiceRoad() : m_control(test_support::Env("XDG_RUNTIME_DIR") + "/service-road-exchange.ctl")
 {
     platform::registry::write(RegistryRoot::LocalMachine, "Software\\Dravo\\Marvik\\Services", "Service Library 1",
                               RegistryValue::string("Pabxsvc"));
@@ -114,18 +80,10 @@ bool ServiceRoad::Start(const std::vector<std::string> &pabxsimSwitches, bool wi
 
 bool ServiceRoad::StartPabxsim(const std::vector<std::string> &switches)
 {
-    const std::string home = Env("HOME");
-    std::vector<std::string> argv{"pabxsim", "isdn", "--rc-home", home, "--control", m_control, "--pabx", "420"};
-    argv.insert(argv.end(), switches.begin(), switches.end());
-    auto pid = platform::startProgramAt(PABXSIM_PROGRAM, argv);
-    if (!pid)
-        return false;
-    m_pabxsim.emplace(*pid);
-    return WaitFor([&] {
-        const std::string rc = ReadFile(home + "/.capi20rc");
-        return rc.find("REMOTE rcapi 127.0.0.1 ") != std::string::npos && rc.back() == '\n' &&
-               Control("calls").rfind("ok", 0) == 0;
-    });
+    std::vector<std::string> all{"--pabx", "420"};
+    all.insert(all.end(), switches.begin(), switches.end());
+    m_pabxsim.emplace();
+    return test_support::StartPabxsimIsdn(*m_pabxsim, PABXSIM_PROGRAM, m_control, all);
 }
 
 bool ServiceRoad::StartRemotesvc()
@@ -138,26 +96,6 @@ bool ServiceRoad::StartRemotesvc()
 }
 
 void ServiceRoad::StopRemotesvc() { Stop(m_remotesvc); }
-
-std::string ControlLine(const std::string &socketPath, const std::string &line)
-{
-    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
-    if (::connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(s);
-        return "no socket";
-    }
-    const std::string command = line + "\n";
-    [[maybe_unused]] auto written = ::write(s, command.data(), command.size());
-    std::string answer;
-    char c = 0;
-    while (::read(s, &c, 1) == 1 && c != '\n')
-        answer += c;
-    ::close(s);
-    return answer;
-}
 
 std::string ServiceRoad::Control(const std::string &line) const { return ControlLine(m_control, line); }
 

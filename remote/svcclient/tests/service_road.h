@@ -10,8 +10,9 @@
 //   road.Control("call called=42 calling=123 subaddress=KF");   // "ok plci=0x0101"
 
 #include "platform/process.h"
+#include "testing/pabxsim_process.h"
+#include "testing/polling.h"
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,9 +59,9 @@ private:
 
 // One command to the control socket of a `pabxsim isdn` at that path; its answer line, or
 // "no socket".
-std::string ControlLine(const std::string &socketPath, const std::string &line);
+using test_support::ControlLine;
 // Polls every 10 ms for up to 10 s.
-bool WaitFor(const std::function<bool()> &done);
-std::string ReadFile(const std::string &path);
+using test_support::WaitFor;
+using test_support::ReadFile;
 
 } // namespace svcclient::testing

@@ -2,6 +2,7 @@
 // program folder's Remotesvc, the real Isdnport and libcapi20, and `pabxsim isdn` playing
 // the PABX: the interface's operations as a caller sees them.
 #include "remote/statview/tests/line_program.h"
+#include "remote/svcclient/tests/road_client.h"
 #include "remote/svcclient/tests/service_road.h"
 
 #include "platform/clock.h"
@@ -9,7 +10,6 @@
 #include "platform/messaging.h"
 #include "protocol/layer_registry.h"
 #include "protocol/svc/layer_svcx.h"
-#include "platform/registered_messages.h"
 #include "platform/registry.h"
 #include "platform/secret_store.h"
 #include "remote/include/service_notification.h"
@@ -24,6 +24,7 @@
 namespace {
 
 using statview::testing::LineProgram;
+using svcclient::testing::BoundAndOpened;
 using svcclient::testing::ServiceRoad;
 using svcclient::testing::WaitFor;
 
@@ -51,11 +52,7 @@ protected:
     void StartClient()
     {
         client.emplace(std::vector<std::string>{CLIENT_PROGRAM, SVCCLIENT_LIBRARY}, Work("client.err"));
-        ASSERT_TRUE(client->Await("ready"));
-        client->Do("query 0");
-        ASSERT_TRUE(client->Await("query bound"));
-        client->Do("open");
-        ASSERT_EQ(client->AwaitPrefix("open "), "0 " + std::to_string(platform::registerMessage("SvcClient Notification")));
+        ASSERT_TRUE(BoundAndOpened(*client, 0));
     }
     // A connection that logged in; its handle.
     std::string Connected(const std::string &connect = "connect 1")
@@ -222,11 +219,7 @@ TEST_F(SvcClientOverTheRoad, TwoKindsShareOneConnection)
     StartClient();
     const std::string configuration = Connected();
     LineProgram other({CLIENT_PROGRAM, SVCCLIENT_LIBRARY}, Work("other.err"));
-    ASSERT_TRUE(other.Await("ready"));
-    other.Do("query 2");
-    ASSERT_TRUE(other.Await("query bound"));
-    other.Do("open");
-    ASSERT_EQ(other.AwaitPrefix("open ").rfind("0 ", 0), 0u);
+    ASSERT_TRUE(BoundAndOpened(other, 2));
     other.Do("connect 1");
     const std::string handle = other.AwaitPrefix("connect 0 ");
     ASSERT_TRUE(other.Await("note 5 0 " + handle)) << "the charge service logged in";
