@@ -90,7 +90,7 @@ void PortV24Transfer::OnPortEvent(std::uint32_t event)
         if (m_failed)
             return; // after a failure the PABX's messages are only taken
         if (got > int(m_receiveBuffer.size())) {
-            Trace(2, "message too long: " + std::to_string(got));
+            TraceError("message too long: " + std::to_string(got));
             result = kFailed;
         } else {
             result = RunStep(message);
@@ -119,7 +119,7 @@ int PortV24Transfer::RunStep(ByteView message)
     case kPhaseEnd:
         return ReceiveLCRTableEnd(message);
     default:
-        Trace(2, "message in phase 0x" + Hex8(Phase()));
+        TraceError("message in phase 0x" + Hex8(Phase()));
         return kFailed;
     }
 }
@@ -139,7 +139,7 @@ int PortV24Transfer::ReceiveSettingsAnswer(ByteView message)
     // The PABX answers the settings with its table request.
     if (portv24msg::Is(message, portv24msg::kTableRequest))
         return TableRequested();
-    Trace(2, (Job() & kJobSend) ? "error sending lcr settings" : "error receiving lcr settings");
+    TraceError((Job() & kJobSend) ? "error sending lcr settings" : "error receiving lcr settings");
     return kFailed;
 }
 
@@ -147,7 +147,7 @@ int PortV24Transfer::ReceiveLCRTableReq(ByteView message)
 {
     if (portv24msg::Is(message, portv24msg::kTableRequest))
         return TableRequested();
-    Trace(2, "error receiving LCR table request");
+    TraceError("error receiving LCR table request");
     return kFailed;
 }
 
@@ -166,7 +166,7 @@ int PortV24Transfer::TableRequested()
 int PortV24Transfer::ReceiveLCRTableReady(ByteView message)
 {
     if (!portv24msg::Is(message, portv24msg::kTableReady)) {
-        Trace(2, "error receiving LCR table ready");
+        TraceError("error receiving LCR table ready");
         return kFailed;
     }
     const int result = SendLCRTable(true);
@@ -203,7 +203,7 @@ int PortV24Transfer::ReceiveLCRTable(ByteView message)
         char text[80];
         std::snprintf(text, sizeof text, "error send LCR table(count %d): 0x%2.2X", int(m_sequence),
                       unsigned(message.empty() ? 0xFF : message[0]));
-        Trace(2, text);
+        TraceError(text);
         // A part is sent once more; the second refusal in a row ends the transfer.
         if (m_repeats++ > 0)
             return kFailed;
@@ -229,7 +229,7 @@ int PortV24Transfer::ReceiveTablePart(ByteView message)
     const auto bytes = portv24msg::PartBytes(message, std::uint8_t(m_sequence + 1));
     const std::size_t room = 2 * std::size_t(m_estimate) + kTableSlack;
     if (!bytes || m_tableIn.size() + bytes->size() > room) {
-        Trace(2, "error receiving LCR table");
+        TraceError("error receiving LCR table");
         return kFailed;
     }
     m_tableIn.insert(m_tableIn.end(), bytes->begin(), bytes->end());
@@ -250,7 +250,7 @@ int PortV24Transfer::SendLCRTableEnd()
 int PortV24Transfer::ReceiveLCRTableEnd(ByteView message)
 {
     if (!portv24msg::Is(message, portv24msg::kEndAck)) {
-        Trace(2, "error receiving LCR table end");
+        TraceError("error receiving LCR table end");
         return kFailed;
     }
     Finish();
@@ -312,7 +312,7 @@ bool PortV24Transfer::Send(const ByteVector &message, const char *what)
     TraceSent(what, message, 30);
     const int written = m_port.Write(message);
     if (written != int(message.size())) {
-        Trace(2, std::string("error writing the ") + what);
+        TraceError(std::string("error writing the ") + what);
         return false;
     }
     return true;

@@ -141,7 +141,7 @@ int RegFileTransfer::DoSettings()
             WriteDword("CarrierFallbackDepth", std::uint32_t(doc.m_nCarrierFallbackDepth)) &&
             registry::write(kRoot, kPcLcrKey, "OutsideLineAccess", RegistryValue::string(doc.m_strExternPrefix));
         if (!written) {
-            Trace(2, "error writing the LCR settings");
+            TraceError("error writing the LCR settings");
             return kFailed;
         }
     } else {
@@ -185,7 +185,7 @@ int RegFileTransfer::DoProvider()
                          : registry::deleteValue(kRoot, kPcLcrKey, "PreselectedProvider")) &&
             registry::write(kRoot, kPcLcrKey, "ActiveProviderList", RegistryValue::binary(active));
         if (!written) {
-            Trace(2, "error writing the provider list");
+            TraceError("error writing the provider list");
             return kFailed;
         }
     } else {
@@ -229,7 +229,7 @@ int RegFileTransfer::DoLCRTableFirst()
         // Written beside its place and renamed at the end: a failed send leaves the old file whole.
         m_fd = ::open(PartPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (m_fd < 0) {
-            Trace(2, "error creating " + m_fileName);
+            TraceError("error creating " + m_fileName);
             return kFailed;
         }
         m_total = m_pDoc->m_pLcrTable.size();
@@ -258,7 +258,7 @@ int RegFileTransfer::DoLCRTable()
     std::uint8_t *at = m_pDoc->m_pLcrTable.data() + m_offset;
     const ssize_t moved = Sending() ? ::write(m_fd, at, n) : ::read(m_fd, at, n);
     if (moved <= 0 && n > 0) {
-        Trace(2, std::string(Sending() ? "error writing " : "error reading ") + m_fileName);
+        TraceError(std::string(Sending() ? "error writing " : "error reading ") + m_fileName);
         return kFailed;
     }
     m_offset += std::size_t(moved);
@@ -273,7 +273,7 @@ int RegFileTransfer::DoLCRTable()
     const bool stored = ::fsync(m_fd) == 0 && ::close(m_fd) == 0;
     m_fd = -1;
     if (!stored || ::rename(PartPath().c_str(), (m_folder / m_fileName).c_str()) != 0) {
-        Trace(2, "error writing " + m_fileName);
+        TraceError("error writing " + m_fileName);
         ::unlink(PartPath().c_str());
         return kFailed;
     }

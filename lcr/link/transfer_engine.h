@@ -125,6 +125,8 @@ protected:
     void TraceSent(const char *what, ByteView frame, std::size_t limit = 20) const;
     void TraceReceived(ByteView frame) const;
     void Trace(int level, const std::string &text) const;
+    // Failures are traced with the bare text.
+    void TraceError(const std::string &text) const;
     virtual const char *ClassName() const = 0;
 
     TransferView &m_view;

@@ -23,7 +23,7 @@ void V24Transfer::Start()
     SetProgress(0);
     if (withTable && m_pDoc->m_pLcrTable.size() > serial::kLargestTable) {
         // The records address the table with four hexadecimal digits.
-        Trace(2, "LCR table too long for the serial records: " + std::to_string(m_pDoc->m_pLcrTable.size()) +
+        TraceError("LCR table too long for the serial records: " + std::to_string(m_pDoc->m_pLcrTable.size()) +
                      " bytes");
         ShowFailure(m_state);
         return;
@@ -37,7 +37,7 @@ void V24Transfer::Start()
         return;
     }
     if (m_line.Open() != 0) {
-        Trace(2, "error opening the serial port");
+        TraceError("error opening the serial port");
         m_view.Animate(kAnimationSerialSend, false);
         SetProgress(0);
         m_view.SetStatus(kTextCannotOpenMedium);
@@ -115,7 +115,7 @@ int V24Transfer::ReceiveAcknowledged()
     if (scanned.answer == serial::RecordAnswer::None)
         return kContinue;
     if (scanned.answer == serial::RecordAnswer::Refused) {
-        Trace(2, "NAK received");
+        TraceError("NAK received");
         return kFailed;
     }
     switch (Phase()) {
@@ -293,7 +293,7 @@ bool V24Transfer::SendRecord(const ByteVector &record, const char *what)
     TraceSent(what, record, 70);
     const int written = m_line.Write(record);
     if (written != int(record.size())) {
-        Trace(2, std::string("error writing the ") + what + " record");
+        TraceError(std::string("error writing the ") + what + " record");
         return false;
     }
     return true;
