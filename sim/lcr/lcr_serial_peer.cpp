@@ -229,6 +229,9 @@ std::string LcrSerialPeer::HandleMessage(const std::string &m)
         return Frame("\x02") + Frame("\x03");
     }
     if (code == 0x32 && m.size() == 2 && m[1] == 0) {
+        // The PABX gives what it holds: the last table sent, else the one it started with.
+        if (m_store.complete)
+            m_readTable = m_store.table;
         m_reading = true;
         m_readOffset = 0;
         m_readSequence = 0;
@@ -248,7 +251,8 @@ std::string LcrSerialPeer::HandleMessage(const std::string &m)
         return Frame(part);
     }
     if (code == 0x04 && m.size() >= 4) {
-        if (Refuse(m_count) || static_cast<unsigned char>(m[1]) != (m_expectSequence & 0xFF) ||
+        // Parts count from 1 by their sequence: a part sent once more keeps its number.
+        if (Refuse(m_expectSequence + 1) || static_cast<unsigned char>(m[1]) != (m_expectSequence & 0xFF) ||
             static_cast<unsigned char>(m[2]) != m.size() - 3) {
             m_complaints.push_back("table part refused");
             return Frame("\x09");

@@ -15,7 +15,7 @@ namespace sim::lcr {
 enum class SerialProtocol { Records, PortV24 };
 
 struct SerialFaults {
-    std::map<int, int> nakAt;         // record or message number (from 1) -> times refused
+    std::map<int, int> nakAt;         // record (or PortV24 table part) number from 1 -> times refused
     int silentAt = 0;                 // no answer from this record or message on
     int shortAt = 0;                  // this answer is cut short (PortV24)
     int lyingAt = 0;                  // this answer's frame gives a wrong length (PortV24)

@@ -57,10 +57,18 @@ std::string Frame(std::string m)
     return "\xA5" + std::string(1, char(m.size())) + m + std::string(1, char(check));
 }
 
+TEST(LcrSerialPeerTest, PortV24ReadGivesTheStartingTableBeforeAnySend)
+{
+    LcrSerialPeer pabx(SerialProtocol::PortV24, {}, "abc");
+    EXPECT_EQ(Answers(pabx, Frame(std::string("\x32\x00", 2))), Frame("\x02"));
+    EXPECT_EQ(Answers(pabx, Frame("\x05")), Frame(std::string("\x04\x01\x03" "abc", 6)));
+    EXPECT_EQ(Answers(pabx, Frame("\x05")), Frame("\x08"));
+}
+
 TEST(LcrSerialPeerTest, PortV24SendAndRead)
 {
     SerialFaults faults;
-    faults.nakAt[3] = 1; // the second part
+    faults.nakAt[2] = 1; // the second part
     LcrSerialPeer pabx(SerialProtocol::PortV24, faults, "abc");
     EXPECT_EQ(Answers(pabx, Frame(std::string("\x32\x01\x01\x23", 4))), Frame("\x02") + Frame("\x03"));
     EXPECT_EQ(Answers(pabx, Frame(std::string("\x04\x00\x02xy", 5))), Frame("\x05"));
@@ -73,7 +81,8 @@ TEST(LcrSerialPeerTest, PortV24SendAndRead)
     EXPECT_EQ(pabx.Store().totalDepth, 3);
 
     EXPECT_EQ(Answers(pabx, Frame(std::string("\x32\x00", 2))), Frame("\x02"));
-    EXPECT_EQ(Answers(pabx, Frame("\x05")), Frame(std::string("\x04\x01\x03" "abc", 6)));
+    // A read gives what was sent last.
+    EXPECT_EQ(Answers(pabx, Frame("\x05")), Frame(std::string("\x04\x01\x03" "xyz", 6)));
     EXPECT_EQ(Answers(pabx, Frame("\x05")), Frame("\x08"));
 }
 
