@@ -2,6 +2,7 @@
 
 #include "lcr/link/interface_cti.h"
 #include "lcr/link/interface_serial.h"
+#include "lcr/link/interface_svc.h"
 
 namespace lcr {
 
@@ -17,6 +18,8 @@ InterfaceFactory MakeInterfaceFactory(InterfaceSetup setup)
             return std::make_unique<CInterfacePortV24>(setup);
         case kInterfaceRegFile:
             return std::make_unique<CInterfaceRegFile>(setup);
+        case kInterfaceSvc:
+            return std::make_unique<CInterfaceSvc>(setup);
         default:
             return nullptr;
         }
