@@ -61,11 +61,18 @@ fs::path machineFolder()
     return fs::path("/etc/xdg") / kSuite;
 }
 
-fs::path programFolder()
+fs::path programPath()
 {
     std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path(ec) : exe.parent_path();
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : exe;
+}
+
+fs::path programFolder()
+{
+    const fs::path exe = programPath();
+    std::error_code ec;
+    return exe.empty() ? fs::current_path(ec) : exe.parent_path();
 }
 
 fs::path folderOfCode(const void *address)

@@ -29,6 +29,8 @@ std::filesystem::path stateFolder();
 std::filesystem::path runtimeFolder();
 std::filesystem::path machineFolder();
 std::filesystem::path programFolder();
+// The running program's own file; empty when it cannot be told.
+std::filesystem::path programPath();
 // The folder of the program or shared library whose code or data holds `address`;
 // empty when it cannot be told.
 std::filesystem::path folderOfCode(const void *address);

@@ -18,16 +18,20 @@ bool KindSettings::Set(std::string_view entry, std::string_view value)
     return m_app.Profile().writeString(m_section, entry, value);
 }
 
-std::string KindSettings::Application()
+std::string KindSettings::WithMachineDefault(std::string_view entry)
 {
-    std::string application = Get(kEntryApplication);
-    if (application.empty()) {
-        application = m_app.LM_GetProfileString(m_section, kEntryApplication);
-        if (!application.empty())
-            Set(kEntryApplication, application);
+    std::string value = Get(entry);
+    if (value.empty()) {
+        value = m_app.LM_GetProfileString(m_section, entry);
+        if (!value.empty())
+            Set(entry, value);
     }
-    return application;
+    return value;
 }
+
+std::string KindSettings::Application() { return WithMachineDefault(kEntryApplication); }
+
+std::string KindSettings::UserName() { return WithMachineDefault(kEntryUserName); }
 
 std::string KindSettings::Password()
 {

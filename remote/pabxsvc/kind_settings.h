@@ -1,7 +1,7 @@
 #pragma once
 // The settings of one service kind: the current user's values in the kind's section
 // ("Application", the four number filters, "User Name", "Password"), with the
-// machine-wide "Application" and "Password" as defaults that an empty user value
+// machine-wide "Application", "User Name" and "Password" as defaults that an empty user value
 // takes over. Passwords are stored sealed by the secret store: the user's for the
 // user, the machine's for the machine. A value stored in clear by an earlier
 // installation still reads as the password; one that does not unseal reads as empty.
@@ -31,11 +31,14 @@ public:
 
     // With the machine-wide fallback, copied into the user's profile.
     std::string Application();
+    std::string UserName();
     std::string Password();
     // Sealed for the current user; false when it could not be sealed or stored.
     bool SetPassword(std::string_view password);
 
 private:
+    std::string WithMachineDefault(std::string_view entry);
+
     CSvcApp &m_app;
     std::string m_section;
 };

@@ -77,12 +77,22 @@ int ServiceSession::Connect(platform::Handle master, std::uint16_t serviceIndex,
         std::memcpy(&m_layerWindow, m_objects.receive().data(), sizeof m_layerWindow);
         mutex.unlock();
     }
+    // Only a layer of the master's own process may be handed our data.
+    if (masterProcess == 0 || !m_layerWindow || platform::targetProcessId(m_layerWindow) != masterProcess) {
+        Close();
+        return kNotReached;
+    }
     m_layerProcess = masterProcess;
     return 0;
 }
 
 bool ServiceSession::Accept(platform::Handle layerWindow, platform::Handle connectionWindow, bool accept,
                             const Credentials &credentials)
+{
+    return Attach(layerWindow) && Respond(connectionWindow, accept, credentials);
+}
+
+bool ServiceSession::Attach(platform::Handle layerWindow)
 {
     Close();
     if (!m_objects.open(layerWindow, remote::SessionObjects::Mode::OpenExisting))
@@ -97,11 +107,18 @@ bool ServiceSession::Accept(platform::Handle layerWindow, platform::Handle conne
         }
         mutex.unlock();
     }
+    return true;
+}
+
+bool ServiceSession::Respond(platform::Handle connectionWindow, bool accept, const Credentials &credentials)
+{
+    if (!m_objects.isOpen() || !m_layerWindow)
+        return false;
     if (!WriteStrings({credentials.userName, credentials.password, credentials.application})) {
         Close();
         return false;
     }
-    return platform::postMessage(layerWindow, m_message,
+    return platform::postMessage(m_layerWindow, m_message,
                                  remote::MakeSvcMessage(remote::SVC_CONNECT_RESP, accept ? 1 : 0), connectionWindow);
 }
 
@@ -122,9 +139,11 @@ int ServiceSession::Send(std::span<const std::uint8_t> block, std::uint16_t data
 
 void ServiceSession::Disconnect(bool immediately)
 {
+    // Sent, not posted: the layer takes it only while our connection window is there, and a
+    // client usually closes that window (or ends) right after.
     if (m_layerWindow)
-        platform::postMessage(m_layerWindow, m_message, remote::MakeSvcMessage(remote::SVC_DISCONNECT_IND),
-                              immediately ? 1 : 0);
+        platform::sendMessage(m_layerWindow, m_message, remote::MakeSvcMessage(remote::SVC_DISCONNECT_IND),
+                              immediately ? 1 : 0, kTimeoutMs);
 }
 
 std::optional<ReceivedBlock> ServiceSession::CopyWaitingBlock(platform::LParam lParam)

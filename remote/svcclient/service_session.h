@@ -68,13 +68,18 @@ public:
     ServiceSession &operator=(const ServiceSession &) = delete;
 
     // Makes the session's objects named by connectionWindow, hands the request over
-    // and asks the master with SVC_CONNECT; the master's result (0, 20, 25, 38).
+    // and asks the master with SVC_CONNECT; the master's result (0, 20, 25, 38), or
+    // kNotReached when the window the layer wrote back is not of the master's process.
     int Connect(platform::Handle master, std::uint16_t serviceIndex, platform::Handle connectionWindow,
                 const ConnectRequest &request);
     // Opens the objects of an accepted call, reads its numbers and answers with
     // SVC_CONNECT_RESP; false when the objects are not there.
     bool Accept(platform::Handle layerWindow, platform::Handle connectionWindow, bool accept,
                 const Credentials &credentials);
+    // The two halves of Accept: the objects of the call offered with SVC_CONNECT_IND and its
+    // numbers; then the answer.
+    bool Attach(platform::Handle layerWindow);
+    bool Respond(platform::Handle connectionWindow, bool accept, const Credentials &credentials);
     // The numbers of an accepted call: calling, called.
     const std::string &CallingNumber() const { return m_calling; }
     const std::string &CalledNumber() const { return m_called; }

@@ -163,6 +163,10 @@ std::string RunControlLine(std::string_view line, Exchange &exchange) {
     if (c->verb == "hang-up") return hangUp(*c, exchange);
     if (c->verb == "fault") return fault(*c, exchange);
     if (c->verb == "refuse") return refuse(*c, exchange);
+    if (c->verb == "calls") {
+        if (!c->words.empty() || !c->fields.empty()) return "error calls takes nothing";
+        return "ok up=" + std::to_string(exchange.callsUp()) + " placed=" + std::to_string(exchange.callsPlaced());
+    }
     return "error unknown command " + c->verb;
 }
 

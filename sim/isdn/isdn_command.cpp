@@ -37,6 +37,7 @@ void usage(std::FILE *to)
                  "                     hang-up [plci=N] [reason=N]\n"
                  "                     fault far-end=NAME answer|busy|no-answer [reason=N] [hang-up-after=N]\n"
                  "                     refuse command=N info=N\n"
+                 "                     calls               (\"ok up=N placed=M\": calls up, calls the PC made)\n"
                  "--controllers N    N controllers of 2 B channels each (1)\n"
                  "--pace             carry B3 data at 8000 bytes/s each way, as a B channel does\n"
                  "--subaddress XY    the default far end takes only calls with this calling subaddress;\n"

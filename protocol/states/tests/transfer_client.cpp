@@ -1,9 +1,11 @@
 // A client program for the end-to-end tests of the transfer jobs: the configuration program's
 // stack (link bottom layer, transport, session, transfer layer with the job states) on a whole
 // configuration, over the real link. It lives beside linkctl, since the link library starts the
-// control program from the folder of the program that binds it.
+// control program from the folder of the program that binds it. With --service the transfer
+// layer sits on the service bottom layer instead, over the client service library of the
+// program folder, as the configuration program's service medium has it.
 //
-//   transfer_client JOB [ENTERED_PIN [NEW_PIN]] [--load FILE] [--save FILE]
+//   transfer_client JOB [ENTERED_PIN [NEW_PIN]] [--load FILE] [--save FILE] [--service]
 //       ->  prints "state XXXX" (GetState at the end)
 // --load opens a document before the job, --save saves the configuration after it; both with
 // every edition's part (configuration, speed dial, LCR, phonebook), so one file shows it all.
@@ -21,10 +23,12 @@
 #include "protocol/layer_timer_window.h"
 #include "protocol/layer_tpdu.h"
 #include "protocol/states/transfer_state_machine.h"
+#include "protocol/svc/layer_svcx.h"
 #include "layer_fixtures.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <poll.h>
 #include <string>
 #include <vector>
@@ -51,9 +55,12 @@ int main(int argc, char **argv)
     using namespace protocol;
     std::vector<std::string> positional;
     std::string loadPath, savePath;
+    bool overService = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--load" || arg == "--save") && i + 1 < argc)
+        if (arg == "--service")
+            overService = true;
+        else if ((arg == "--load" || arg == "--save") && i + 1 < argc)
             (arg == "--load" ? loadPath : savePath) = argv[++i];
         else
             positional.push_back(arg);
@@ -83,16 +90,30 @@ int main(int argc, char **argv)
     CLayerPP_Tpdu tpdu(registry);
     std::uint32_t messageId = 0;
     CLayerPP_Cti *bottom = nullptr;
+    CLayerPP_SvcX *service = nullptr;
     platform::CallbackTarget window(loop, "TransferClient", "", [&](const platform::Message &m) -> platform::LResult {
-        if (bottom && messageId != 0 && m.id == messageId)
+        if (messageId == 0 || m.id != messageId)
+            return 0;
+        if (service)
+            service->OnRx(static_cast<std::uint32_t>(m.wParam & 0xFFFF), -1,
+                          static_cast<std::uint32_t>((m.wParam >> 16) & 0xFFFF), static_cast<std::uint32_t>(m.lParam));
+        else if (bottom)
             bottom->OnRx(static_cast<std::uint32_t>(m.lParam), -1, 0, 0);
         return 0;
     });
-    CLayerPP_Cti cti(registry, window.handle(), &messageId);
-    bottom = &cti;
-    spdu.LinkUp(&data, "6|Username|PC_Konfiguration");
-    tpdu.LinkUp(&spdu, 0x80);
-    cti.LinkUp(&tpdu, CLayerPP_Cti::kServiceCfg);
+    std::unique_ptr<CLayerPP_Cti> cti;
+    std::unique_ptr<CLayerPP_SvcX> svc;
+    if (overService) {
+        svc = std::make_unique<CLayerPP_SvcX>(registry, window.handle(), &messageId, false, 0, nullptr);
+        service = svc.get();
+        svc->LinkUp(&data, 0x40);
+    } else {
+        cti = std::make_unique<CLayerPP_Cti>(registry, window.handle(), &messageId);
+        bottom = cti.get();
+        spdu.LinkUp(&data, "6|Username|PC_Konfiguration");
+        tpdu.LinkUp(&spdu, 0x80);
+        cti->LinkUp(&tpdu, CLayerPP_Cti::kServiceCfg);
+    }
 
     data.Open();
     // The transfer dialog's 50 ms look at the state, until the job stops (or 60 s pass).

@@ -5,8 +5,7 @@
 
 #include "link/linkdrv/tests/child_process.h"
 #include "link/linkdrv/tests/simulated_line.h"
-#include "platform/ini.h"
-#include "platform/text.h"
+#include "protocol/states/tests/document_holds.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +26,6 @@ constexpr const char *kFinished = "state 0302";
 constexpr const char *kRejected = "state FFFF";
 // The PABX's clock record, which every configuration send sets to the PC's time.
 constexpr const char *kClockRecord = "130001";
-
-std::string ReadFile(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class ConfigurationOverTheLink : public ::testing::Test {
 protected:
@@ -65,31 +56,17 @@ protected:
     static std::vector<std::string> Store()
     {
         std::vector<std::string> records;
-        std::istringstream in(ReadFile(StorePath()));
+        std::istringstream in(protocol::testing::ReadWholeFile(StorePath()));
         for (std::string line; std::getline(in, line);)
             if (line.rfind(kClockRecord, 0) != 0)
                 records.push_back(line);
         return records;
     }
 
-    // Every key of the fixture must stand in the document with the fixture's value. The fixture
-    // is UTF-8; documents hold Windows-1252.
     static void ExpectHolds(const fs::path &document, const std::string &fixture)
     {
-        const auto saved = platform::IniDocument::parse(ReadFile(document));
-        const auto expected =
-            platform::IniDocument::parse(platform::utf8ToCp1252(ReadFile(fs::path(PABX_FIXTURE_DIR) / fixture)));
-        ASSERT_FALSE(expected.sectionNames().empty()) << fixture;
-        std::string wrong;
-        for (const std::string &section : expected.sectionNames())
-            for (const std::string &key : expected.keyNames(section)) {
-                const auto want = expected.value(section, key);
-                const auto got = saved.value(section, key);
-                if (got != want)
-                    wrong += "[" + section + "] " + key + ": " + platform::cp1252ToUtf8(got.value_or("(missing)")) +
-                             ", expected " + platform::cp1252ToUtf8(*want) + "\n";
-            }
-        EXPECT_EQ(wrong, "") << "in " << fixture;
+        EXPECT_EQ(protocol::testing::DocumentMismatches(document, fs::path(PABX_FIXTURE_DIR) / fixture), "")
+            << "in " << fixture;
     }
 
     std::unique_ptr<ChildProcess> m_sim;

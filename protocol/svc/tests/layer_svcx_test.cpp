@@ -629,8 +629,11 @@ std::string OutputOf(const std::string &command)
 TEST(SvcLibrary, AProgramInTheRoadFolderLoadsTheSimulatedLibraryByItsRoleName)
 {
     EXPECT_EQ(OutputOf(std::string(ROAD_DIR) + "/svc_road_probe"), "bound\n");
-    EXPECT_FALSE(std::filesystem::exists(std::string(PROGRAM_DIR) + "/libsvcclient.so"))
-        << "nothing in the program folder can load the simulated library";
+    platform::Library programs;
+    ASSERT_TRUE(programs.loadPath(std::string(PROGRAM_DIR) + "/libsvcclient.so")) << programs.lastError();
+    EXPECT_NE(programs.symbol("QueryInterface"), nullptr);
+    EXPECT_EQ(programs.symbol("SimSvcControl"), nullptr)
+        << "the program folder's library is the real one, never the simulated one";
     EXPECT_EQ(std::filesystem::path(SIM_SVCCLIENT_LIBRARY), std::filesystem::path(ROAD_DIR) / "libsvcclient.so");
 }
 

@@ -2,6 +2,7 @@
 // layers over a scripted PABX, each test client is a process of its own, and the
 // blocks move through the session's named objects between them.
 #include "remote/statview/tests/child_process.h"
+#include "remote/statview/tests/line_program.h"
 
 #include "platform/files.h"
 #include "platform/registry.h"
@@ -21,51 +22,12 @@ namespace {
 
 std::string Work(const std::string &name) { return (std::filesystem::current_path() / name).string(); }
 
-// A child whose lines are awaited by content, in any order with lines not awaited.
-struct Program {
+struct Program : statview::testing::LineProgram {
     Program(const char *path, const std::string &name, const char *option = nullptr)
-        : process(option ? std::vector<std::string>{path, option} : std::vector<std::string>{path}, Work(name + ".err"))
+        : LineProgram(option ? std::vector<std::string>{path, option} : std::vector<std::string>{path},
+                      Work(name + ".err"))
     {
     }
-    // Reads until the line comes; false after the child's output ends.
-    bool Await(const std::string &line)
-    {
-        auto seen = std::find(backlog.begin(), backlog.end(), line);
-        if (seen != backlog.end()) {
-            backlog.erase(seen);
-            return true;
-        }
-        for (;;) {
-            const std::string next = process.readLine();
-            if (next.empty())
-                return false;
-            if (next == line)
-                return true;
-            backlog.push_back(next);
-        }
-    }
-    // The next line that starts with prefix (its rest).
-    std::string AwaitPrefix(const std::string &prefix)
-    {
-        for (auto it = backlog.begin(); it != backlog.end(); ++it)
-            if (it->rfind(prefix, 0) == 0) {
-                std::string rest = it->substr(prefix.size());
-                backlog.erase(it);
-                return rest;
-            }
-        for (;;) {
-            const std::string next = process.readLine();
-            if (next.empty())
-                return "-";
-            if (next.rfind(prefix, 0) == 0)
-                return next.substr(prefix.size());
-            backlog.push_back(next);
-        }
-    }
-    bool Saw(const std::string &line) const { return std::find(backlog.begin(), backlog.end(), line) != backlog.end(); }
-    void Do(const std::string &command) { process.writeLine(command); }
-    ChildProcess process;
-    std::deque<std::string> backlog;
 };
 
 class ServiceProcesses : public ::testing::Test {

@@ -47,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"FaultOfTheDefaultFarEnd", "fault far-end=default busy reason=0x3495", "ok"},
         LineCase{"FaultHangUpAfter", "fault far-end=LCR answer hang-up-after=3", "ok"},
         LineCase{"Refuse", "refuse command=0x08 info=0x300E", "ok"},
+        LineCase{"Calls", "calls", "ok up=0 placed=0"},
         LineCase{"Empty", "   ", "error not a command"},
         LineCase{"UnknownCommand", "dial 0301", "error unknown command dial"},
         LineCase{"UnknownField", "call colour=red", "error bad field colour"},
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"FaultWithoutFarEnd", "fault busy", "error no far-end"},
         LineCase{"FaultWithoutFate", "fault far-end=LCR", "error say answer, busy or no-answer"},
         LineCase{"FaultOfNoSuchFarEnd", "fault far-end=nobody busy", "error no such far end"},
-        LineCase{"RefuseWithoutInfo", "refuse command=8", "error say command and info"}),
+        LineCase{"RefuseWithoutInfo", "refuse command=8", "error say command and info"},
+        LineCase{"CallsWithAField", "calls plci=1", "error calls takes nothing"}),
     [](const auto &info) { return info.param.name; });
 
 } // namespace
