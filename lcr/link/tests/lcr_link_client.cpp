@@ -101,7 +101,8 @@ std::string Describe(const CTarifloadDoc &doc)
     std::snprintf(table, sizeof table, "%zu:%08X", doc.m_pLcrTable.size(), Fnv(doc.m_pLcrTable));
     return "doc enabled=" + std::to_string(doc.m_bLcrEnabled) + " mode=" + std::to_string(doc.m_nLcrMode) +
            " depth=" + std::to_string(doc.m_nTotalFallbackDepth) + " server=" + doc.m_strServerNumber +
-           " prefix=" + doc.m_strCarrierPrefix + " providers=" + providers + " table=" + table;
+           " prefix=" + doc.m_strCarrierPrefix + " base=" + std::to_string(doc.m_nBaseMode) + " rma=" +
+           std::to_string(doc.m_bRmaEnabled) + doc.m_strRma1 + " providers=" + providers + " table=" + table;
 }
 
 } // namespace
@@ -159,6 +160,11 @@ int main(int argc, char **argv)
     int result = 2;
     if (job == "send") {
         lcr::test::FillSampleDocument(doc, providers, tableLength, pabxDownload);
+        if (router) {
+            doc.m_nBaseMode = 1;
+            doc.m_bRmaEnabled = true;
+            doc.m_strRma1 = "abc";
+        }
         Say(Describe(doc));
         result = cti.SendLCRData(doc, readBack);
         Say("result " + std::to_string(result));
