@@ -50,6 +50,31 @@ int DayOfYear(const platform::WallTime &t)
 
 } // namespace
 
+std::string EncodeActiveProviders(const std::vector<ProviderRecord> &records, int most)
+{
+    std::string value;
+    for (const ProviderRecord &record : records)
+        if (record.IsSelected() && int(value.size() / 2) < most) {
+            value += char(record.code[0]);
+            value += char(SecondByte(record));
+        }
+    return value;
+}
+
+std::vector<ProviderRecord> DecodeActiveProviders(std::string_view value)
+{
+    std::vector<ProviderRecord> records;
+    for (std::size_t at = 0; at + 1 < value.size(); at += 2) {
+        ProviderRecord record;
+        const std::uint8_t second = std::uint8_t(value[at + 1]);
+        record.code[0] = std::uint8_t(value[at]);
+        record.code[1] = std::uint8_t(second & 0xF0);
+        record.flags = std::uint8_t((second & 0x0F) * 2 + 1);
+        records.push_back(record);
+    }
+    return records;
+}
+
 RegFileTransfer::RegFileTransfer(TransferView &view, const platform::Clock &clock,
                                  const platform::StringTable &texts, std::filesystem::path folder)
     : TransferEngine(view, clock, texts), m_folder(std::move(folder))
@@ -168,16 +193,11 @@ int RegFileTransfer::DoProvider()
     Trace(4, "DoProvider(State: 0x" + Hex8(m_state) + ")");
     CTarifloadDoc &doc = *m_pDoc;
     if (Sending()) {
-        std::string active;
+        const std::string active = EncodeActiveProviders(doc.m_pProviderList, doc.m_nSelectedProviders);
         const ProviderRecord *preselected = nullptr;
-        for (const ProviderRecord &record : doc.m_pProviderList) {
+        for (const ProviderRecord &record : doc.m_pProviderList)
             if (record.IsPreselected())
                 preselected = &record;
-            if (record.IsSelected() && int(active.size() / 2) < doc.m_nSelectedProviders) {
-                active += char(record.code[0]);
-                active += char(SecondByte(record));
-            }
-        }
         // Without a preselected provider the PC's LCR must not keep the one of an earlier send.
         const bool written =
             (preselected ? WriteDword("PreselectedProvider", std::uint32_t(preselected->code[0]) * 256 +
@@ -192,15 +212,7 @@ int RegFileTransfer::DoProvider()
         const auto list = registry::readBinary(kRoot, kPcLcrKey, "ActiveProviderList");
         if (!list || list->size() < 2)
             return kComplete;
-        doc.m_pProviderList.clear();
-        for (std::size_t at = 0; at + 1 < list->size(); at += 2) {
-            ProviderRecord record;
-            const std::uint8_t second = std::uint8_t((*list)[at + 1]);
-            record.code[0] = std::uint8_t((*list)[at]);
-            record.code[1] = std::uint8_t(second & 0xF0);
-            record.flags = std::uint8_t((second & 0x0F) * 2 + 1);
-            doc.m_pProviderList.push_back(record);
-        }
+        doc.m_pProviderList = DecodeActiveProviders(*list);
         doc.m_nProviders = doc.m_nSelectedProviders = int(doc.m_pProviderList.size());
     }
     AdvanceProgress(1);

@@ -4,14 +4,23 @@
 // image as a data file in the folder "Drivers" of the user's data folder, named in the value
 // "Data". One step per 50 ms tick of the one timer.
 
+#include "lcr/core/provider_record.h"
 #include "lcr/link/transfer_engine.h"
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace lcr {
 
 inline constexpr const char *kPcLcrKey = "Software\\Dravo\\Zedavo\\LCR";
+
+// "ActiveProviderList": two bytes per selected provider record in list order, the code's first
+// byte, then the high nibble of its second with the flags shifted right by one (two bits).
+std::string EncodeActiveProviders(const std::vector<ProviderRecord> &records, int most);
+// The records of a value: selected, flags from the low nibble, no name; an odd last byte is left.
+std::vector<ProviderRecord> DecodeActiveProviders(std::string_view value);
 
 class RegFileTransfer : public TransferEngine {
 public:
