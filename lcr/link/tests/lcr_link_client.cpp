@@ -138,7 +138,9 @@ int main(int argc, char **argv)
     std::int64_t connected = 0;
     if (timing)
         lcr::SetTraceSink([&connected](int, std::string_view line) {
-            if (!connected && line.find("SendBccConnect") != std::string_view::npos)
+            // From the first frame on the medium: the transport connect, or the serial greeting's answer.
+            if (!connected && (line.find("SendBccConnect") != std::string_view::npos ||
+                               line.find("::acknowledge sent") != std::string_view::npos))
                 connected = platform::SystemClock::instance().monotonicMs();
         });
     InterfaceSetup setup;
