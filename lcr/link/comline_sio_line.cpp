@@ -49,6 +49,8 @@ bool ComlineSioLine::Bind()
         m_library.unload();
         return false;
     }
+    // The library brings its settings dialog's toolkit along, whose statics outlive an unload.
+    m_library.pin();
     return true;
 }
 

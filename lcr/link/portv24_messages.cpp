@@ -1,5 +1,7 @@
 #include "lcr/link/portv24_messages.h"
 
+#include <algorithm>
+
 namespace lcr::portv24msg {
 
 ByteVector SendSettings(bool lcrEnabled, int fallbackMode, int totalFallbackDepth)
@@ -17,8 +19,12 @@ ByteVector ReadSettings()
 
 ByteVector Part(std::uint8_t sequence, ByteView bytes)
 {
-    ByteVector message{kPart, sequence, std::uint8_t(bytes.size())};
-    message.insert(message.end(), bytes.begin(), bytes.end());
+    // Sized at once: GCC 12 misreads an insert behind a three-byte start as an overflow.
+    ByteVector message(3 + bytes.size());
+    message[0] = kPart;
+    message[1] = sequence;
+    message[2] = std::uint8_t(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), message.begin() + 3);
     return message;
 }
 
