@@ -6,8 +6,6 @@
 #include "lcr/link/interface_cti.h"
 #include "lcr/link/transfer_runner.h"
 
-#include "platform/message_target.h"
-
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,32 +25,5 @@ struct InterfaceSetup {
     const platform::Clock &Clock() const { return cti.clock ? *cti.clock : platform::SystemClock::instance(); }
     const platform::StringTable &Texts() const;
 };
-
-// Runs one transfer of an engine under the runner, with a message target of its own whose
-// messages `route` hands to the engine; the dialog's result (kResultCancel without a runner).
-// `inWork` gets the document in work at the end.
-template <class Engine>
-int RunTransfer(TransferRunner *runner, const char *className,
-                const std::function<std::unique_ptr<Engine>(TransferView &, platform::Handle)> &make,
-                const std::function<void(Engine &, const platform::Message &)> &route,
-                CTarifloadDoc **inWork = nullptr)
-{
-    if (!runner)
-        return kResultCancel;
-    Engine *engine = nullptr;
-    platform::CallbackTarget window(className, "", [&](const platform::Message &m) -> platform::LResult {
-        if (engine && !engine->Ended())
-            route(*engine, m);
-        return 0;
-    });
-    const int result = runner->Run([&](TransferView &view) { return make(view, window.handle()); },
-                                   [&](TransferEngine *e) {
-                                       engine = static_cast<Engine *>(e);
-                                       if (e && inWork)
-                                           *inWork = e->DocumentInWork();
-                                   });
-    engine = nullptr;
-    return result;
-}
 
 } // namespace lcr
