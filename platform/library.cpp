@@ -31,7 +31,7 @@ std::string canonicalLibraryName(std::string_view name, LibraryRole role)
     if (base.empty() || base == "." || base == "..")
         return {};
     // One file name per firm row, two libraries: which one is meant depends on who loads it.
-    if (base == "pabxsvc" || base == "svczelko" || base == "svckastrel")
+    if (base == "pabxsvc" || base == "svczelko" || base == "svckastrel" || base == "relaysvc")
         return role == LibraryRole::ServiceLibrary ? "libpabxsvc.so" : "libsvcclient.so";
     return "lib" + base + ".so";
 }

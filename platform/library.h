@@ -3,7 +3,8 @@
 // The names the programs and their settings use map by role to one Linux name each:
 //   "LINKDRV.DLL" (any case)                          -> liblinkdrv.so
 //   "LINKCFG.DLL"                                     -> liblinkcfg.so
-//   "Pabxsvc.DLL", "SvcZelko.Dll", "SvcKastrel.Dll"   -> libsvcclient.so (the client
+//   "Pabxsvc.DLL", "SvcZelko.Dll", "SvcKastrel.Dll",
+//   "Relaysvc.dll" (the router variant)               -> libsvcclient.so (the client
 //                                                        service library)
 //   the same names in Remotesvc's service list        -> libpabxsvc.so (ServiceLibrary)
 //   any other "Name.dll"                              -> libname.so

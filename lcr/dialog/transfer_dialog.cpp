@@ -57,10 +57,10 @@ TransferDialog::TransferDialog(const platform::StringTable &texts, ui::Prompter 
     connect(m_cancel, &QPushButton::clicked, this, &TransferDialog::reject);
     connect(&m_serve, &QTimer::timeout, this, &TransferDialog::Serve);
     connect(&m_frames, &QTimer::timeout, this, [this] {
-        // The animations 158 (receiving) and 159 (sending) as moving arrows.
+        // The animations of reading (158, 164) and sending (the others) as moving arrows.
         static const char *const kFrames[] = {">", ">>", ">>>", ">>>>"};
         QString frame = QString::fromLatin1(kFrames[m_frame++ % 4]);
-        if (m_animationId == kAnimationRead)
+        if (m_animationId == kAnimationRead || m_animationId == kAnimationStoreRead)
             std::reverse(frame.begin(), frame.end()), frame.replace('>', '<');
         m_animation->setText(frame);
     });
@@ -120,6 +120,11 @@ void TransferDialog::Animate(unsigned animation, bool play)
         m_frames.start(250);
     else
         m_frames.stop();
+}
+
+void TransferDialog::SetStatus(unsigned textId)
+{
+    m_status->setText(QString::fromStdString(m_texts.text(textId)));
 }
 
 void TransferDialog::ShowFailure(const std::string &text)

@@ -34,6 +34,7 @@ public:
     void Animate(unsigned animation, bool play) override;
     void ShowFailure(const std::string &text) override;
     void HideRetry() override;
+    void SetStatus(unsigned textId) override;
     void Tell(unsigned textId) override;
     void SetWaitCursor(bool on) override;
     void End(int result) override;

@@ -625,11 +625,6 @@ std::optional<DataFrameView> CtiTransfer::ReceiveDataFrame()
     return frame;
 }
 
-void CtiTransfer::TraceError(const std::string &text) const
-{
-    lcr::Trace(2, text);
-}
-
 void CtiTransfer::TraceStep(const char *name) const
 {
     Trace(4, std::string(name) + "(State: 0x" + Hex8(m_state) + ")");

@@ -85,8 +85,6 @@ private:
     ByteView Receive();
     std::optional<DataFrameView> ReceiveDataFrame();
     void TraceStep(const char *name) const;
-    // Failures are traced with the bare text.
-    void TraceError(const std::string &text) const;
     void UpdateTableProgress();
 
     CtiLink &m_link;

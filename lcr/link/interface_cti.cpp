@@ -13,31 +13,24 @@ CInterfaceCti::CInterfaceCti(CtiInterfaceSetup setup) : m_setup(std::move(setup)
 
 int CInterfaceCti::Run(TransferJob job, CTarifloadDoc &doc, CTarifloadDoc *readBack, CTarifloadDoc **inWork)
 {
-    if (!m_setup.runner)
-        return kResultCancel;
-    CtiTransfer *transfer = nullptr;
-    // The link's notifications come to this target; the engine learns its message id on open.
-    platform::CallbackTarget window("CInterfaceCti", "", [&](const platform::Message &m) -> platform::LResult {
-        if (transfer && transfer->MessageId() != 0 && m.id == transfer->MessageId())
-            transfer->OnLinkEvent(std::uint32_t(m.lParam));
-        return 0;
-    });
-    LinkDriverCtiLink link(window.handle(), m_setup.driverLoader);
+    LinkDriverCtiLink link(0, m_setup.driverLoader);
     const platform::Clock &clock = m_setup.clock ? *m_setup.clock : platform::SystemClock::instance();
     const platform::StringTable &texts = m_setup.texts ? *m_setup.texts : TlangdeTable();
-    const int result = m_setup.runner->Run(
-        [&](TransferView &view) {
+    return RunTransfer<CtiTransfer>(
+        m_setup.runner, "CInterfaceCti",
+        [&](TransferView &view, platform::Handle window) {
+            // The link's notifications come to the transfer's target; the engine learns their
+            // message id on open.
+            link.SetWindow(window);
             auto engine = std::make_unique<CtiTransfer>(view, link, clock, texts, m_setup.userName);
             engine->Prepare(job, &doc, readBack);
             return engine;
         },
-        [&](TransferEngine *engine) {
-            transfer = static_cast<CtiTransfer *>(engine);
-            if (engine && inWork)
-                *inWork = engine->DocumentInWork();
-        });
-    transfer = nullptr;
-    return result;
+        [](CtiTransfer &transfer, const platform::Message &m) {
+            if (transfer.MessageId() != 0 && m.id == transfer.MessageId())
+                transfer.OnLinkEvent(std::uint32_t(m.lParam));
+        },
+        inWork);
 }
 
 int CInterfaceCti::SendLCRData(CTarifloadDoc &doc, CTarifloadDoc &readBack)

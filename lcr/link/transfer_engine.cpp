@@ -79,6 +79,11 @@ void TransferEngine::Trace(int level, const std::string &text) const
     lcr::Trace(level, std::string(ClassName()) + "::" + text);
 }
 
+void TransferEngine::TraceError(const std::string &text) const
+{
+    lcr::Trace(2, text);
+}
+
 void TransferEngine::TraceSent(const char *what, ByteView frame, std::size_t limit) const
 {
     Trace(6, std::string(what) + " sent: " + HexDump(frame, limit));

@@ -38,12 +38,19 @@ enum TransferText : unsigned {
     kTextTitleSend = 2100,
     kTextTitleRead = 2101,
     kTextTransferFailed = 2102,
+    kTextWaitingForPabx = 2104, // a serial port is open and waits for the PABX
     kTextTitleAwaitTable = 2105,
     kTextCannotOpenMedium = 2107,
 };
 
 // Animations of the dialog's status field.
-enum TransferAnimation : unsigned { kAnimationRead = 158, kAnimationSend = 159 };
+enum TransferAnimation : unsigned {
+    kAnimationRead = 158,
+    kAnimationSend = 159,
+    kAnimationSerialSend = 160,
+    kAnimationStoreSend = 163,
+    kAnimationStoreRead = 164,
+};
 
 // The dialog as a transfer drives it.
 class TransferView {
@@ -57,6 +64,8 @@ public:
     // The failure text in the status field and the retry button shown.
     virtual void ShowFailure(const std::string &text) = 0;
     virtual void HideRetry() = 0;
+    // A text in the status field (the serial media say what they wait for).
+    virtual void SetStatus(unsigned textId) { (void)textId; }
     // A message box with the error icon.
     virtual void Tell(unsigned textId) = 0;
     virtual void SetWaitCursor(bool on) = 0;
@@ -116,6 +125,8 @@ protected:
     void TraceSent(const char *what, ByteView frame, std::size_t limit = 20) const;
     void TraceReceived(ByteView frame) const;
     void Trace(int level, const std::string &text) const;
+    // Failures are traced with the bare text.
+    void TraceError(const std::string &text) const;
     virtual const char *ClassName() const = 0;
 
     TransferView &m_view;

@@ -7,7 +7,7 @@
 #include "lcr/core/tarifload_doc.h"
 #include "lcr/dialog/transfer_dialog.h"
 #include "lcr/shell/forwarding_host.h"
-#include "lcr/shell/interface_factory.h"
+#include "lcr/link/interface_factory.h"
 #include "lcr/shell/main_frame.h"
 #include "lcr/shell/page_registration.h"
 #include "lcr/shell/tarifload_app.h"
@@ -69,7 +69,11 @@ int main(int argc, char *argv[]) {
     environment.texts = &app.Texts();
     environment.prompter = &prompter;
     environment.host = &host;
-    environment.interfaces = lcr::MakeInterfaceFactory(cti);
+    lcr::InterfaceSetup interfaces;
+    interfaces.cti = cti;
+    interfaces.settingsName = app.ApplicationName();
+    interfaces.features = app.Features();
+    environment.interfaces = lcr::MakeInterfaceFactory(std::move(interfaces));
     lcr::CTarifloadDoc doc(environment);
 
     lcr::CMainFrame frame({app, prompter, files, dialogs, pages});

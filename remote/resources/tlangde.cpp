@@ -59,6 +59,7 @@ constexpr platform::StringResource kTexts[] = {
     {2100, "LCR-Daten an die TK-Anlage senden"},
     {2101, "LCR-Daten aus der TK-Anlage lesen"},
     {2102, "Fehler bei der Übertragung"},
+    {2104, "Warte auf die TK-Anlage..."},
     {2105, "Die TK-Anlage holt die LCR-Tabelle vom LCR-Server..."},
     {2107, "Die Verbindung zur TK-Anlage kann nicht geöffnet werden."},
     // The program shell: the document template (title, file type), the tree, the feature word

@@ -63,51 +63,6 @@ bool number(const char *text, int &out)
     return true;
 }
 
-LineState LineNow(int fd)
-{
-    LineState state;
-    termios tio{};
-    if (::tcgetattr(fd, &tio) != 0)
-        return state;
-    static const std::pair<speed_t, long> kRates[] = {{B9600, 9600}, {B19200, 19200}, {B38400, 38400},
-                                                      {B57600, 57600}, {B115200, 115200}, {B4800, 4800}};
-    const speed_t speed = ::cfgetospeed(&tio);
-    state.baud = static_cast<long>(speed);
-    for (auto [code, rate] : kRates)
-        if (code == speed)
-            state.baud = rate;
-#ifdef BOTHER
-    if ((tio.c_cflag & CBAUD) == BOTHER)
-        state.baud = static_cast<long>(speed);
-#endif
-    state.stopBits = (tio.c_cflag & CSTOPB) ? 2 : 1;
-    return state;
-}
-
-bool WriteAll(int fd, const std::string &bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, 100);
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The time the bytes take on a line at the rate: a start bit, 8 data bits, the stop bits.
-long LineMs(std::size_t bytes, const LineState &line)
-{
-    const long baud = line.baud > 0 ? line.baud : 9600;
-    return static_cast<long>(bytes * (9 + line.stopBits) * 1000 / baud);
-}
-
 } // namespace
 
 int runDownloadCommand(int argc, char **argv)
@@ -166,14 +121,9 @@ int runDownloadCommand(int argc, char **argv)
         std::fprintf(stderr, "pabxsim: %s\n", line.error().c_str());
         return 1;
     }
-    if (!linkPath.empty()) {
-        struct stat st;
-        if (::lstat(linkPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-            ::unlink(linkPath.c_str());
-        if (::symlink(line.slavePath().c_str(), linkPath.c_str()) != 0) {
-            std::fprintf(stderr, "pabxsim: cannot link %s: %s\n", linkPath.c_str(), std::strerror(errno));
-            return 1;
-        }
+    if (!linkPath.empty() && !line.linkAt(linkPath)) {
+        std::fprintf(stderr, "pabxsim: %s\n", line.error().c_str());
+        return 1;
     }
     std::printf("pabxsim download on %s\n", line.slavePath().c_str());
     std::fflush(stdout);
@@ -196,14 +146,14 @@ int runDownloadCommand(int argc, char **argv)
             continue;
         }
         bytesIn += static_cast<std::size_t>(n);
-        const LineState state = LineNow(line.slaveFd());
-        long owed = pace ? LineMs(static_cast<std::size_t>(n), state) : 0;
+        const LineState state = sim::line::lineRateOf(line.slaveFd());
+        long owed = pace ? sim::line::lineMs(static_cast<std::size_t>(n), state) : 0;
         for (const auto &w : pabx.Receive(std::string_view(buffer, static_cast<std::size_t>(n)), state)) {
-            const long wait = w.delayMs + owed + (pace ? LineMs(w.bytes.size(), state) : 0);
+            const long wait = w.delayMs + owed + (pace ? sim::line::lineMs(w.bytes.size(), state) : 0);
             owed = 0;
             if (wait > 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(wait));
-            if (!WriteAll(line.masterFd(), w.bytes))
+            if (!sim::line::writeAllTo(line.masterFd(), w.bytes))
                 break;
             bytesOut += w.bytes.size();
         }

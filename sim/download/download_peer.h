@@ -7,6 +7,7 @@
 //   for (auto &w : pabx.Receive(bytesFromPc, lineNow)) { sleep(w.delayMs); write(w.bytes); }
 //   pabx.Image();   // the 1 MiB flash image once the restart came
 
+#include "sim/line/pty_line.h"
 #include "sim/download/flash_image.h"
 
 #include <cstdint>
@@ -37,10 +38,7 @@ struct DownloadOptions {
 };
 
 // What the PC's port is set to now (tcgetattr of the line).
-struct LineState {
-    long baud = 0;
-    int stopBits = 1;
-};
+using LineState = sim::line::LineRate;
 
 class DownloadPeer {
 public:

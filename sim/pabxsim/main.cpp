@@ -4,16 +4,19 @@
 
 #include "sim/download/download_command.h"
 #include "sim/isdn/isdn_command.h"
+#include "sim/lcr/lcr_serial_command.h"
 #include "sim/line/line_command.h"
 
 namespace {
 void usage(std::FILE *to)
 {
-    std::fprintf(to, "usage: pabxsim line|isdn|download [options]\n"
+    std::fprintf(to, "usage: pabxsim line|isdn|download|lcr-serial [options]\n"
                      "  line   the PABX on a pseudo-terminal: the link line and its services\n"
                      "  isdn   the PABX behind an ISDN exchange that libcapi20 reaches on 127.0.0.1\n"
                      "  download   the PABX's download mode on a pseudo-terminal\n"
-                     "pabxsim line --help, pabxsim isdn --help and pabxsim download --help list the options.\n");
+                     "  lcr-serial the PABX's LCR on a pseudo-terminal: serial records or PortV24 frames\n"
+                     "pabxsim line --help, pabxsim isdn --help, pabxsim download --help and\n"
+                     "pabxsim lcr-serial --help list the options.\n");
 }
 } // namespace
 
@@ -25,6 +28,8 @@ int main(int argc, char **argv)
         return sim::isdn::runIsdnCommand(argc - 2, argv + 2);
     if (argc >= 2 && std::strcmp(argv[1], "download") == 0)
         return sim::download::runDownloadCommand(argc - 2, argv + 2);
+    if (argc >= 2 && std::strcmp(argv[1], "lcr-serial") == 0)
+        return sim::lcr::runLcrSerialCommand(argc - 2, argv + 2);
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         usage(stdout);
         return 0;

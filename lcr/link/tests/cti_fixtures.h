@@ -51,11 +51,12 @@ struct RecordingView : TransferView {
     void Animate(unsigned, bool play) override { playing = play; }
     void ShowFailure(const std::string &text) override { failures.push_back(text); retryShown = true; }
     void HideRetry() override { retryShown = false; }
+    void SetStatus(unsigned id) override { statuses.push_back(id); }
     void Tell(unsigned id) override { told.push_back(id); }
     void SetWaitCursor(bool) override {}
     void End(int r) override { result = r; }
 
-    std::vector<unsigned> titles, told;
+    std::vector<unsigned> titles, told, statuses;
     std::vector<std::string> failures;
     std::vector<int> progressSeen;
     int range = -1, progress = -1;

@@ -4,12 +4,14 @@
 // pressing Cancel would:
 //
 //   lcr_link_client send [--table N] [--providers N] [--pabx-download] [--timing] | read | download
-// --timing prints "elapsed MS" from the transport connect to the end.
+//                   [--road cti|v24|portv24|regfile|svc] [--router]
+// --timing prints "elapsed MS" from the transport connect to the end. --road picks the phone set
+// interface (the link by default) through the program's interface factory.
 //     -> "title 2100", ..., "end 1", "result 1", "doc mode=5 server=0180512345 ..."
 
 #include "lcr/core/lcr_trace.h"
 #include "lcr/core/tarifload_doc.h"
-#include "lcr/link/interface_cti.h"
+#include "lcr/link/interface_factory.h"
 #include "platform/event_loop.h"
 #include "sample_document.h"
 
@@ -99,7 +101,8 @@ std::string Describe(const CTarifloadDoc &doc)
     std::snprintf(table, sizeof table, "%zu:%08X", doc.m_pLcrTable.size(), Fnv(doc.m_pLcrTable));
     return "doc enabled=" + std::to_string(doc.m_bLcrEnabled) + " mode=" + std::to_string(doc.m_nLcrMode) +
            " depth=" + std::to_string(doc.m_nTotalFallbackDepth) + " server=" + doc.m_strServerNumber +
-           " prefix=" + doc.m_strCarrierPrefix + " providers=" + providers + " table=" + table;
+           " prefix=" + doc.m_strCarrierPrefix + " base=" + std::to_string(doc.m_nBaseMode) + " rma=" +
+           std::to_string(doc.m_bRmaEnabled) + doc.m_strRma1 + " providers=" + providers + " table=" + table;
 }
 
 } // namespace
@@ -112,6 +115,8 @@ int main(int argc, char **argv)
     std::size_t tableLength = 1000;
     bool pabxDownload = false, timing = false;
     int providers = 3;
+    std::string road = "cti";
+    bool router = false;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--table") && i + 1 < argc)
             tableLength = std::strtoul(argv[++i], nullptr, 10);
@@ -121,6 +126,10 @@ int main(int argc, char **argv)
             timing = true;
         else if (!std::strcmp(argv[i], "--pabx-download"))
             pabxDownload = true;
+        else if (!std::strcmp(argv[i], "--road") && i + 1 < argc)
+            road = argv[++i];
+        else if (!std::strcmp(argv[i], "--router"))
+            router = true;
         else
             return 2;
     }
@@ -129,17 +138,35 @@ int main(int argc, char **argv)
     std::int64_t connected = 0;
     if (timing)
         lcr::SetTraceSink([&connected](int, std::string_view line) {
-            if (!connected && line.find("SendBccConnect") != std::string_view::npos)
+            // From the first frame on the medium: the transport connect, or the serial greeting's answer.
+            if (!connected && (line.find("SendBccConnect") != std::string_view::npos ||
+                               line.find("::acknowledge sent") != std::string_view::npos))
                 connected = platform::SystemClock::instance().monotonicMs();
         });
-    CtiInterfaceSetup setup;
-    setup.runner = &runner;
-    setup.userName = "lcrtest";
-    CInterfaceCti cti(setup);
-    CTarifloadDoc doc(DocumentEnvironment{}, true), readBack(DocumentEnvironment{}, true);
+    InterfaceSetup setup;
+    setup.cti.runner = &runner;
+    setup.cti.userName = "lcrtest";
+    setup.features = router ? kFeatureRouter : 0;
+    const std::uint32_t word = road == "v24"       ? kInterfaceV24
+                               : road == "portv24" ? kInterfacePortV24
+                               : road == "regfile" ? kInterfaceRegFile
+                               : road == "svc"     ? kInterfaceSvc
+                                                   : kInterfaceCti;
+    const std::unique_ptr<PhoneSetInterfaceClass> interface = MakeInterfaceFactory(setup)(word);
+    if (!interface)
+        return 2;
+    PhoneSetInterfaceClass &cti = *interface;
+    DocumentEnvironment environment;
+    environment.features = setup.features;
+    CTarifloadDoc doc(environment, true), readBack(environment, true);
     int result = 2;
     if (job == "send") {
         lcr::test::FillSampleDocument(doc, providers, tableLength, pabxDownload);
+        if (router) {
+            doc.m_nBaseMode = 1;
+            doc.m_bRmaEnabled = true;
+            doc.m_strRma1 = "abc";
+        }
         Say(Describe(doc));
         result = cti.SendLCRData(doc, readBack);
         Say("result " + std::to_string(result));

@@ -34,6 +34,9 @@ inline void FillSampleDocument(CTarifloadDoc &doc, int providers, std::size_t ta
     for (std::size_t i = 0; i < tableLength; ++i)
         doc.m_pLcrTable[i] = std::uint8_t(i * 13 + 1);
     doc.m_nLcrTableLength = int(tableLength);
+    // The table is a byte run, not an image: nothing in it to compact or drop.
+    doc.m_bTableOptimized = true;
+    doc.m_nChargeBlocks = doc.m_nSelectedProviders;
 }
 
 } // namespace lcr::test

@@ -12,7 +12,7 @@
 #include "lcr/dialog/transfer_dialog.h"
 #include "lcr/download/data_trans_logic.h"
 #include "lcr/download/init_download_logic.h"
-#include "lcr/shell/interface_factory.h"
+#include "lcr/link/interface_factory.h"
 #include "link/linkdrv/tests/simulated_line.h"
 #include "platform/event_loop.h"
 #include "platform/qt/qt_loop_host.h"
@@ -47,7 +47,9 @@ TEST(FirstDownloadOverTheLink, ThePabxFetchesTheTableAndTheProviderListComesWith
     cti.userName = "lcrtest";
     DocumentEnvironment env;
     env.features = kInterfaceCti | 10;
-    env.interfaces = MakeInterfaceFactory(cti);
+    InterfaceSetup interfaces;
+    interfaces.cti = cti;
+    env.interfaces = MakeInterfaceFactory(interfaces);
     env.prompter = &prompter;
     CTarifloadDoc doc(env);
     ASSERT_TRUE(doc.m_pProviderList.empty());
