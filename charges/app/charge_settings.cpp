@@ -1,4 +1,6 @@
 #include "charges/app/charge_settings.h"
+
+#include "platform/recent_files.h"
 #include "charges/app/password.h"
 
 #include <algorithm>
@@ -144,10 +146,7 @@ void LoadChargeSettings(const platform::AppProfile &p, ChargeContext &context, C
         context.names[n] = Cut(p.getString("Names", Key("Name%02d", n)), kNameLimit);
     LoadGroups(p, context);
 
-    s.recentFiles.clear();
-    for (int n = 1; n <= kRecentFileCount; ++n)
-        if (std::string file = p.getString("Recent File List", Key("File%d", n)); !file.empty())
-            s.recentFiles.push_back(std::move(file));
+    s.recentFiles = platform::readRecentFiles(p, kRecentFileCount);
 
     s.masterFileActive = p.getInt("Masterfile", "Active", 0) != 0;
     s.masterFilePath = p.getString("Masterfile", "Path");

@@ -1,5 +1,7 @@
 #include "charges/app/geb_app.h"
 
+#include "platform/recent_files.h"
+
 #include <algorithm>
 
 #include <fcntl.h>
@@ -208,11 +210,7 @@ void CGebApp::SetServiceAvailable(bool available) {
 }
 
 void CGebApp::AddRecentFile(const std::string &path) {
-    std::vector<std::string> &files = m_settings.recentFiles;
-    files.erase(std::remove(files.begin(), files.end(), path), files.end());
-    files.insert(files.begin(), path);
-    if (files.size() > static_cast<std::size_t>(kRecentFileCount))
-        files.resize(kRecentFileCount);
+    platform::putRecentFileFirst(m_settings.recentFiles, path, kRecentFileCount);
 }
 
 bool CGebApp::OnCommand(int id) {

@@ -1,5 +1,7 @@
 #include "config/app/ck97n_app.h"
 
+#include "platform/recent_files.h"
+
 #include <QFont>
 #include <QStringList>
 
@@ -71,31 +73,11 @@ std::string CK97nApp::GetDocTypeName() const {
     return text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
 }
 
-void CK97nApp::LoadRecentFiles() {
-    m_recent.clear();
-    for (int i = 1; i <= kRecentFiles; ++i) {
-        std::string path = m_profile.getString(kRecentSection, "File" + std::to_string(i));
-        if (!path.empty())
-            m_recent.push_back(path);
-    }
-}
-
-void CK97nApp::SaveRecentFiles() {
-    for (int i = 0; i < kRecentFiles; ++i) {
-        std::string entry = "File" + std::to_string(i + 1);
-        if (i < static_cast<int>(m_recent.size()))
-            m_profile.writeString(kRecentSection, entry, m_recent[i]);
-        else
-            m_profile.removeEntry(kRecentSection, entry);
-    }
-}
+void CK97nApp::LoadRecentFiles() { m_recent = platform::readRecentFiles(m_profile, kRecentFiles); }
 
 void CK97nApp::AddRecentFile(const std::string &path) {
-    m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), path), m_recent.end());
-    m_recent.insert(m_recent.begin(), path);
-    if (m_recent.size() > kRecentFiles)
-        m_recent.resize(kRecentFiles);
-    SaveRecentFiles();
+    platform::putRecentFileFirst(m_recent, path, kRecentFiles);
+    platform::writeRecentFiles(m_profile, m_recent, kRecentFiles);
 }
 
 bool CK97nApp::CreateFontPoint(QFont *font, int tenths, const std::string &face, const QPaintDevice *device) {

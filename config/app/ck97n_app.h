@@ -74,7 +74,6 @@ public:
 private:
     platform::AppProfile LoadEditionProfile();
     void LoadRecentFiles();
-    void SaveRecentFiles();
 
     EditionSources m_sources;
     EditionContext m_context;

@@ -1,5 +1,7 @@
 #include "lcr/shell/tarifload_app.h"
 
+#include "platform/recent_files.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -18,7 +20,6 @@ bool SameLetters(std::string_view a, std::string_view b) {
            });
 }
 
-constexpr const char *kRecentSection = "Recent File List";
 // The longest value the machine-wide reads give back.
 constexpr std::size_t kMaxMachineValue = 259;
 
@@ -103,29 +104,12 @@ remote::CIsdnportWnd *CTarifloadApp::QueryIsdnport() const {
     return m_pfnQueryInterface ? m_pfnQueryInterface(1) : nullptr;
 }
 
-void CTarifloadApp::LoadRecentFiles() {
-    const platform::AppProfile profile = Profile();
-    m_recent.clear();
-    for (std::size_t i = 1; i <= kRecentFiles; ++i) {
-        std::string path = profile.getString(kRecentSection, "File" + std::to_string(i));
-        if (!path.empty())
-            m_recent.push_back(path);
-    }
-}
+void CTarifloadApp::LoadRecentFiles() { m_recent = platform::readRecentFiles(Profile(), kRecentFiles); }
 
 void CTarifloadApp::AddRecentFile(const std::string &path) {
-    std::erase(m_recent, path);
-    m_recent.insert(m_recent.begin(), path);
-    if (m_recent.size() > kRecentFiles)
-        m_recent.resize(kRecentFiles);
+    platform::putRecentFileFirst(m_recent, path, kRecentFiles);
     platform::AppProfile profile = Profile();
-    for (std::size_t i = 0; i < kRecentFiles; ++i) {
-        const std::string entry = "File" + std::to_string(i + 1);
-        if (i < m_recent.size())
-            profile.writeString(kRecentSection, entry, m_recent[i]);
-        else
-            profile.removeEntry(kRecentSection, entry);
-    }
+    platform::writeRecentFiles(profile, m_recent, kRecentFiles);
 }
 
 } // namespace lcr

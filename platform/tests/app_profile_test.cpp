@@ -1,5 +1,6 @@
 #include "platform/app_profile.h"
 #include "platform/files.h"
+#include "platform/recent_files.h"
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,26 @@ TEST(AppProfile, KeepsTheFrameworksFormsInEachStore)
     EXPECT_EQ(platform::readWholeFile("Chargelog.ini", 100).bytes, "[Window]\r\nWidths=CBLK\r\nLeft=7\r\n");
     ASSERT_TRUE(platform::saveFileAtomically("Chargelog.ini", "[Window]\r\nWidths=CBL\r\n"));
     EXPECT_FALSE(ini.getBinary("Window", "Widths").has_value()); // damaged: not half a value
+}
+
+} // namespace
+
+namespace {
+
+// The recent-file list every document program keeps: newest first, no name twice, a
+// shorter list leaving no old entries behind, in either store.
+TEST_P(AppProfileStores, RecentFilesKeepTheNewestFirstWithoutRepeats)
+{
+    std::vector<std::string> files;
+    for (const char *path : {"/a.cfg", "/b.cfg", "/c.cfg", "/a.cfg", "/d.cfg", "/e.cfg"})
+        platform::putRecentFileFirst(files, path, 4);
+    EXPECT_EQ(files, (std::vector<std::string>{"/e.cfg", "/d.cfg", "/a.cfg", "/c.cfg"}));
+    platform::writeRecentFiles(profile, files, 4);
+    EXPECT_EQ(platform::readRecentFiles(profile, 4), files);
+
+    platform::writeRecentFiles(profile, {"/only.cfg"}, 4);
+    EXPECT_EQ(platform::readRecentFiles(profile, 4), std::vector<std::string>{"/only.cfg"});
+    EXPECT_EQ(profile.getString(platform::kRecentFileSection, "File2"), "");
 }
 
 } // namespace
