@@ -1,5 +1,6 @@
 #include "data/records/record_base.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -45,11 +46,13 @@ std::string Format(const char *format, ...)
 
 std::string NumberedKey(std::string_view prefix, std::size_t number, std::size_t width)
 {
-    const std::string digits = std::to_string(number);
-    std::string key(prefix);
-    if (digits.size() < width)
-        key.append(width - digits.size(), '0');
-    key += digits;
+    // Built in place in one go: keys are made for every numbered field of every record.
+    char digits[20];
+    const std::size_t count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    const std::size_t zeros = width > count ? width - count : 0;
+    std::string key;
+    key.reserve(prefix.size() + zeros + count);
+    key.append(prefix).append(zeros, '0').append(digits, count);
     return key;
 }
 
