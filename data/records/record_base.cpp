@@ -1,5 +1,6 @@
 #include "data/records/record_base.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -44,16 +45,16 @@ std::string Format(const char *format, ...)
     return text;
 }
 
-std::string NumberedKey(std::string_view prefix, std::size_t number, std::size_t width)
+NumberedKey::NumberedKey(std::string_view prefix, std::size_t number, std::size_t width)
 {
-    // Built in place in one go: keys are made for every numbered field of every record.
     char digits[20];
-    const std::size_t count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
-    const std::size_t zeros = width > count ? width - count : 0;
-    std::string key;
-    key.reserve(prefix.size() + zeros + count);
-    key.append(prefix).append(zeros, '0').append(digits, count);
-    return key;
+    const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    const std::size_t zeros = std::min(width > count ? width - count : 0, kCapacity - count);
+    const std::size_t kept = std::min(prefix.size(), kCapacity - count - zeros);
+    char *out = std::copy_n(prefix.data(), kept, m_text);
+    out = std::fill_n(out, zeros, '0');
+    out = std::copy_n(digits, count, out);
+    m_size = static_cast<std::size_t>(out - m_text);
 }
 
 std::uint32_t WithPort(std::uint32_t id, int port)
