@@ -155,8 +155,17 @@ int CData_FileExRam::PutString(std::string_view section, std::string_view key, s
         m_out += section;
         m_out += "]\r\n";
     }
-    const auto kept = static_cast<std::size_t>(std::find_if(value.begin(), value.end(), EndsLine) - value.begin());
-    m_out.append(key).append(1, '=').append(value.data(), kept).append("\r\n", 2);
+    const auto kept = value.substr(0, static_cast<std::size_t>(
+                                          std::find_if(value.begin(), value.end(), [](char c) { return EndsLine(c); }) -
+                                          value.begin()));
+    // One growth and plain copies: this runs once for every value of the document.
+    const std::size_t at = m_out.size();
+    m_out.resize(at + key.size() + 1 + kept.size() + 2);
+    char *out = std::copy(key.begin(), key.end(), m_out.data() + at);
+    *out++ = '=';
+    out = std::copy(kept.begin(), kept.end(), out);
+    *out++ = '\r';
+    *out = '\n';
     return 1;
 }
 

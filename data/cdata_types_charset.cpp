@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "data/cdata_types.h"
+#include "data/cdata_types_internal.h"
 #include "data/edition_context.h"
 
 namespace {
@@ -111,6 +112,11 @@ int CData_Types::IsMsnChar(char c)
 int CData_Types::IsCharSetChar(char c)
 {
     return Active().member[Byte(c)];
+}
+
+const std::array<unsigned char, 256> &cdata_types::CharSetMembers()
+{
+    return Active().member;
 }
 
 int CData_Types::CharSetCompare(std::string_view a, std::string_view b)

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the CData_Types sources only.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,10 @@ inline void TraceCorrection(std::string_view operation, std::string_view remark)
     line += remark;
     data::Trace("CData_Types", line);
 }
+
+// Which bytes the active edition's character set holds (nonzero), for filters that test
+// a whole text against one edition.
+const std::array<unsigned char, 256> &CharSetMembers();
 
 constexpr std::string_view kInvalidChar = "Invalid char!";
 constexpr std::string_view kInvalidLength = "Invalid length!";

@@ -12,7 +12,9 @@ namespace {
 
 using Filter = int (*)(std::string *, std::string_view);
 
-int Filtered(std::string *out, std::string_view text, int (*test)(char), std::string_view name)
+// `test` is a predicate object, so that the per-character test is inlined.
+template <class Test>
+int Filtered(std::string *out, std::string_view text, Test test, std::string_view name)
 {
     if (std::all_of(text.begin(), text.end(), test)) { // the usual case: taken as it stands
         out->assign(text.data(), text.size());
@@ -77,7 +79,6 @@ int LimitedField(std::string *field, std::string_view text, const FieldRule &rul
 
 int NumTest(char c) { return CData_Types::IsNumChar(c); }
 int MsnTest(char c) { return CData_Types::IsMsnChar(c); }
-int NameTest(char c) { return CData_Types::IsCharSetChar(c); }
 
 constexpr Filter kNum = &CData_Types::StrToNumStr;
 constexpr Filter kMsn = &CData_Types::StrToMsnStr;
@@ -97,7 +98,10 @@ int CData_Types::StrToMsnStr(std::string *out, std::string_view text)
 
 int CData_Types::StrToNameStr(std::string *out, std::string_view text)
 {
-    return Filtered(out, text, NameTest, "StrToNameStr");
+    // The edition's set is looked up once per text, not once per character.
+    const std::array<unsigned char, 256> &members = CharSetMembers();
+    return Filtered(
+        out, text, [&members](char c) { return members[static_cast<unsigned char>(c)] != 0; }, "StrToNameStr");
 }
 
 int CData_Types::StrToDialName(std::string *field, std::string_view text)

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -59,19 +61,23 @@ mode_t currentUmask()
     return 022;
 }
 
-// Follows a chain of symbolic links to the file that really holds the contents.
-fs::path finalTarget(const fs::path &path)
+// Follows a chain of symbolic links to the file that really holds the contents; *status
+// gets that file's lstat (the stat of the target), and false when it does not exist.
+fs::path finalTarget(const fs::path &path, struct stat *status, bool *exists)
 {
     fs::path p = path;
     for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!fs::is_symlink(p, ec))
+        *exists = ::lstat(p.c_str(), status) == 0;
+        if (!*exists || !S_ISLNK(status->st_mode))
             return p;
+        std::error_code ec;
         const fs::path link = fs::read_symlink(p, ec);
         if (ec)
-            return p;
+            break;
         p = link.is_absolute() ? link : p.parent_path() / link;
     }
+    // A link that cannot be followed is judged by what it leads to, as stat(2) does.
+    *exists = ::stat(p.c_str(), status) == 0;
     return p;
 }
 
@@ -110,13 +116,13 @@ std::string randomSuffix()
 }
 
 // The writer's pid in a temporary file's name, or 0 when the name is not one of ours.
-pid_t writerOf(const std::string &name, const std::string &prefix)
+pid_t writerOf(std::string_view name, std::string_view prefix)
 {
-    if (name.rfind(prefix, 0) != 0)
+    if (!name.starts_with(prefix))
         return 0;
-    const std::string rest = name.substr(prefix.size());
+    const std::string_view rest = name.substr(prefix.size());
     const auto dot = rest.find('.');
-    if (dot == std::string::npos || dot == 0 || dot > 10 || rest.size() != dot + 7)
+    if (dot == std::string_view::npos || dot == 0 || dot > 10 || rest.size() != dot + 7)
         return 0;
     pid_t pid = 0;
     for (std::size_t i = 0; i < dot; ++i) {
@@ -127,17 +133,18 @@ pid_t writerOf(const std::string &name, const std::string &prefix)
     return pid;
 }
 
-void removeLeftoversOfDeadWriters(const fs::path &folder, const fs::path &target)
+// The folder is read through `folder`, which stays open for the flush after the rename.
+void removeLeftoversOfDeadWriters(DIR *folder, const fs::path &target)
 {
     const std::string prefix = temporaryPrefix(target);
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const pid_t writer = writerOf(it->path().filename().string(), prefix);
-        if (writer <= 0 || writer == ::getpid())
+    const pid_t self = ::getpid();
+    while (const dirent *entry = ::readdir(folder)) {
+        const pid_t writer = writerOf(entry->d_name, prefix);
+        if (writer <= 0 || writer == self)
             continue;
         if (::kill(writer, 0) == 0 || errno != ESRCH)
             continue; // still writing (or not ours to judge)
-        ::unlink(it->path().c_str());
+        ::unlinkat(::dirfd(folder), entry->d_name, 0);
     }
 }
 
@@ -190,10 +197,11 @@ bool nameTemporary(TemporaryFile &temp, const fs::path &folder, const fs::path &
 bool saveFileAtomically(const fs::path &path, std::string_view bytes, std::string *error,
                         const SaveOptions &options)
 {
-    const fs::path target = finalTarget(path);
-    mode_t mode;
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) {
+    bool exists = false;
+    const fs::path target = finalTarget(path, &old, &exists);
+    mode_t mode;
+    if (exists) {
         if (!S_ISREG(old.st_mode)) {
             setError(error, "cannot replace", target, EISDIR);
             return false;
@@ -204,7 +212,10 @@ bool saveFileAtomically(const fs::path &path, std::string_view bytes, std::strin
     }
 
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    removeLeftoversOfDeadWriters(folder, target);
+    // One opening of the folder serves the clean-up and the flush of the rename.
+    const std::unique_ptr<DIR, int (*)(DIR *)> folderStream(::opendir(folder.c_str()), ::closedir);
+    if (folderStream)
+        removeLeftoversOfDeadWriters(folderStream.get(), target);
     TemporaryFile temp = createTemporary(folder, target);
     if (temp.fd < 0) {
         setError(error, "cannot create a temporary file for", target, errno);
@@ -235,11 +246,8 @@ bool saveFileAtomically(const fs::path &path, std::string_view bytes, std::strin
     }
     saveStep(SaveStep::Replaced);
     // The rename itself reaches the disk with the folder.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    if (folderStream)
+        ::fsync(::dirfd(folderStream.get()));
     return true;
 }
 
@@ -264,8 +272,10 @@ FileContents readWholeFile(const fs::path &path, std::uint64_t limit)
         ::close(fd);
         return result;
     }
-    // Read to the end rather than trusting the size: the file may still grow.
+    // Read to the end rather than trusting the size: the file may still grow. The size
+    // seen is room enough in the common case, so the text is not copied while it grows.
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);

@@ -1,5 +1,7 @@
 #include "data/records/record_base.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -43,14 +45,16 @@ std::string Format(const char *format, ...)
     return text;
 }
 
-std::string NumberedKey(std::string_view prefix, std::size_t number, std::size_t width)
+NumberedKey::NumberedKey(std::string_view prefix, std::size_t number, std::size_t width)
 {
-    const std::string digits = std::to_string(number);
-    std::string key(prefix);
-    if (digits.size() < width)
-        key.append(width - digits.size(), '0');
-    key += digits;
-    return key;
+    char digits[20];
+    const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    const std::size_t zeros = std::min(width > count ? width - count : 0, kCapacity - count);
+    const std::size_t kept = std::min(prefix.size(), kCapacity - count - zeros);
+    char *out = std::copy_n(prefix.data(), kept, m_text);
+    out = std::fill_n(out, zeros, '0');
+    out = std::copy_n(digits, count, out);
+    m_size = static_cast<std::size_t>(out - m_text);
 }
 
 std::uint32_t WithPort(std::uint32_t id, int port)

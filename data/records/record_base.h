@@ -32,8 +32,19 @@ void PabxToPc(std::string &bytes);
 // printf into a std::string (column texts and key names).
 std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // A numbered key of a document section, "sMsnInt3" or with width 2 "uiOutPortId03", put
-// together without printf: a whole configuration names thousands of them on every load and save.
-std::string NumberedKey(std::string_view prefix, std::size_t number, std::size_t width = 1);
+// together in place, without printf or the heap: a whole configuration names thousands of
+// them on every load and save. Keys are the program's own; a longer one would lose the end
+// of its prefix.
+class NumberedKey {
+public:
+    NumberedKey(std::string_view prefix, std::size_t number, std::size_t width = 1);
+    operator std::string_view() const { return {m_text, m_size}; }
+
+private:
+    static constexpr std::size_t kCapacity = 48;
+    char m_text[kCapacity];
+    std::size_t m_size = 0;
+};
 
 // The same object id with another port index (the three index bytes a, b, c keep their
 // places; b is the port).

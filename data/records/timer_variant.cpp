@@ -42,9 +42,9 @@ int CData_TimerVariant::MoveFile(CData_FileExRam &file, int direction, int versi
     if (!f.SectionPresent())
         return 0;
     for (std::size_t p = 0; p < 4; ++p) {
-        const std::string hourKey = NumberedKey("iHour", p + 1);
-        const std::string minuteKey = NumberedKey("iMinute", p + 1);
-        const std::string variantKey = NumberedKey("iVariant", p + 1);
+        const NumberedKey hourKey("iHour", p + 1);
+        const NumberedKey minuteKey("iMinute", p + 1);
+        const NumberedKey variantKey("iVariant", p + 1);
         if (!f.Reading()) {
             f.Value(hourKey, iHour[p], CData_Types::HourToStr, CData_Types::StrToHour);
             f.Value(minuteKey, iMinute[p], CData_Types::MinuteToStr, CData_Types::StrToMinute);
