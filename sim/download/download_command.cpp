@@ -17,10 +17,13 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include "sim/pabx/switch_number.h"
 
 namespace sim::download {
 
 namespace {
+
+using sim::pabx::TakeSwitchNumber;
 
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
@@ -52,16 +55,6 @@ void usage(std::FILE *to = stderr)
                  "At its end it prints the bytes it got and sent: \"download bytes in N out M\".\n");
 }
 
-bool number(const char *text, int &out)
-{
-    char *end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v < 0 || v > 1000000)
-        return false;
-    out = static_cast<int>(v);
-    return true;
-}
 
 } // namespace
 
@@ -85,7 +78,7 @@ int runDownloadCommand(int argc, char **argv)
         else if (arg == "--model" && v) options.model = v;
         else if (arg == "--version" && v) options.version = v;
         else if (arg == "--oem" && v) options.oemVersion = v;
-        else if (arg == "--stop-bits" && v) ok = number(v, options.stopBits);
+        else if (arg == "--stop-bits" && v) ok = TakeSwitchNumber(v, options.stopBits);
         else if (arg == "--version-fault" && v) {
             const std::string f = v;
             options.versionFault = f == "nok" ? VersionFault::Nok : f == "invalid" ? VersionFault::Invalid
@@ -94,12 +87,12 @@ int runDownloadCommand(int argc, char **argv)
             options.versionFaultTimes = 1;
             timesTarget = &options.versionFaultTimes;
         } else if (arg == "--nak-frame" && v) {
-            ok = number(v, options.nakFrame);
+            ok = TakeSwitchNumber(v, options.nakFrame);
             options.nakTimes = 1;
             timesTarget = &options.nakTimes;
-        } else if (arg == "--times" && v && timesTarget) ok = number(v, *timesTarget);
-        else if (arg == "--silent-after" && v) ok = number(v, options.silentAfter);
-        else if (arg == "--eot-at" && v) ok = number(v, options.eotAt);
+        } else if (arg == "--times" && v && timesTarget) ok = TakeSwitchNumber(v, *timesTarget);
+        else if (arg == "--silent-after" && v) ok = TakeSwitchNumber(v, options.silentAfter);
+        else if (arg == "--eot-at" && v) ok = TakeSwitchNumber(v, options.eotAt);
         else {
             takesValue = false;
             if (arg == "--pace") pace = true;

@@ -16,10 +16,13 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include "sim/pabx/switch_number.h"
 
 namespace sim::isdn {
 
 namespace {
+
+using sim::pabx::TakeSwitchNumber;
 
 void usage(std::FILE *to)
 {
@@ -53,15 +56,6 @@ void usage(std::FILE *to)
                  sim::pabx::PabxUsage(), sim::download::IsdnDownloadUsage(), DataServerUsage());
 }
 
-bool number(const char *text, int max, int &out)
-{
-    char *end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (!end || *end || v < 0 || v > max)
-        return false;
-    out = int(v);
-    return true;
-}
 
 bool digits(const char *text)
 {
@@ -130,10 +124,10 @@ int runIsdnCommand(int argc, char **argv)
             usage(stdout);
             return 0;
         }
-        if (arg == "--port") ok = v && number(v, 65534, port) && ++i;
+        if (arg == "--port") ok = v && TakeSwitchNumber(v, port, 65534) && ++i;
         else if (arg == "--rc-home") ok = v && (rcHome = v, ++i);
         else if (arg == "--control") ok = v && *v && (controlPath = v, ++i);
-        else if (arg == "--controllers") ok = v && number(v, 8, controllers) && controllers > 0 && ++i;
+        else if (arg == "--controllers") ok = v && TakeSwitchNumber(v, controllers, 8) && controllers > 0 && ++i;
         else if (arg == "--subaddress") ok = v && std::string(v).size() == 2 && (options.callingSubaddress = v, ++i);
         else if (arg == "--far-end") ok = v && *v && (current = &farEndSwitches[v], ++i);
         else if (arg == "--number") ok = v && current != &everyFarEnd && digits(v) && (current->number = v, ++i);
@@ -141,7 +135,7 @@ int runIsdnCommand(int argc, char **argv)
         else if (arg == "--no-answer") current->fate = CallFate::NoAnswer;
         else if (arg == "--hang-up-after") {
             int blocks = 0;
-            ok = v && number(v, 1000000, blocks) && (current->hangUpAfter = blocks, ++i);
+            ok = v && TakeSwitchNumber(v, blocks, 1000000) && (current->hangUpAfter = blocks, ++i);
         } else if (arg == "--pace") options.pace = true;
         else ok = false;
         if (!ok) {

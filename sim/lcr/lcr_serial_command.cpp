@@ -13,10 +13,13 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include "sim/pabx/switch_number.h"
 
 namespace sim::lcr {
 
 namespace {
+
+using sim::pabx::TakeSwitchNumber;
 
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
@@ -45,16 +48,6 @@ void usage(std::FILE *to = stderr)
                  "After each transfer it prints \"lcr-serial stored switch=S mode=M depth=D table=N\".\n");
 }
 
-bool number(const char *text, int &out)
-{
-    char *end = nullptr;
-    errno = 0;
-    const long v = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || v < 0 || v > 1000000)
-        return false;
-    out = static_cast<int>(v);
-    return true;
-}
 
 bool readFile(const std::string &path, std::string &out)
 {
@@ -103,11 +96,11 @@ int runLcrSerialCommand(int argc, char **argv)
         } else if (arg == "--link" && v) linkPath = v;
         else if (arg == "--dump" && v) dumpPath = v;
         else if (arg == "--read-table" && v) ok = readFile(v, readTable);
-        else if (arg == "--nak-at" && v) ok = number(v, nakAt);
-        else if (arg == "--times" && v) ok = number(v, times);
-        else if (arg == "--silent-at" && v) ok = number(v, faults.silentAt);
-        else if (arg == "--short-at" && v) ok = number(v, faults.shortAt);
-        else if (arg == "--lying-at" && v) ok = number(v, faults.lyingAt);
+        else if (arg == "--nak-at" && v) ok = TakeSwitchNumber(v, nakAt);
+        else if (arg == "--times" && v) ok = TakeSwitchNumber(v, times);
+        else if (arg == "--silent-at" && v) ok = TakeSwitchNumber(v, faults.silentAt);
+        else if (arg == "--short-at" && v) ok = TakeSwitchNumber(v, faults.shortAt);
+        else if (arg == "--lying-at" && v) ok = TakeSwitchNumber(v, faults.lyingAt);
         else {
             takesValue = false;
             if (arg == "--pace") pace = true;

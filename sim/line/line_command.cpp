@@ -11,9 +11,12 @@
 
 #include "sim/line/line_simulator.h"
 #include "sim/pabx/pabx_setup.h"
+#include "sim/pabx/switch_number.h"
 
 namespace sim::line {
 namespace {
+
+using sim::pabx::TakeSwitchNumber;
 
 volatile std::sig_atomic_t g_stop = 0;
 void onSignal(int) { g_stop = 1; }
@@ -32,15 +35,6 @@ void usage(std::FILE *to = stderr)
                  sim::pabx::PabxUsage());
 }
 
-bool number(const char *text, int &out)
-{
-    char *end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (!end || *end || v < 0 || v > 1000000)
-        return false;
-    out = static_cast<int>(v);
-    return true;
-}
 
 } // namespace
 
@@ -74,12 +68,12 @@ int runLineCommand(int argc, char **argv)
         if (arg == "--link") ok = value(v) && (linkPath = v, true);
         else if (arg == "--answer") ok = value(v) && (options.answerLine = v, true);
         else if (arg == "--never-answer") options.neverAnswer = true;
-        else if (arg == "--answer-delay") ok = value(v) && number(v, options.answerDelayMs);
+        else if (arg == "--answer-delay") ok = value(v) && TakeSwitchNumber(v, options.answerDelayMs);
         else if (arg == "--start-link") options.startLinkItself = true;
-        else if (arg == "--drop-acks") ok = value(v) && number(v, options.dropAcks);
-        else if (arg == "--corrupt") ok = value(v) && number(v, options.corruptFrames);
-        else if (arg == "--out-of-sequence") ok = value(v) && number(v, options.outOfSequence);
-        else if (arg == "--rate") ok = value(v) && number(v, options.initialRate) && options.initialRate > 0;
+        else if (arg == "--drop-acks") ok = value(v) && TakeSwitchNumber(v, options.dropAcks);
+        else if (arg == "--corrupt") ok = value(v) && TakeSwitchNumber(v, options.corruptFrames);
+        else if (arg == "--out-of-sequence") ok = value(v) && TakeSwitchNumber(v, options.outOfSequence);
+        else if (arg == "--rate") ok = value(v) && TakeSwitchNumber(v, options.initialRate) && options.initialRate > 0;
         else if (arg == "--pace") options.pace = true;
         else ok = false;
         if (!ok) {

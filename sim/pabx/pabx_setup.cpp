@@ -5,20 +5,12 @@
 #include <cstring>
 #include <fstream>
 #include <unistd.h>
+#include "sim/pabx/switch_number.h"
 
 namespace sim::pabx {
 
 namespace {
 
-bool Count(const char *text, std::size_t &out)
-{
-    char *end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (!end || *end || v < 0 || v > 1000000)
-        return false;
-    out = static_cast<std::size_t>(v);
-    return true;
-}
 
 bool Digits(const char *text, std::size_t maxLength)
 {
@@ -67,7 +59,7 @@ bool TakePabxOption(int argc, char **argv, int &i, PabxOptions &o, bool &bad)
     };
     auto frame = [&](std::optional<std::size_t> &out) {
         std::size_t k = 0;
-        if (!value() || !Count(v, k))
+        if (!value() || !TakeSwitchNumber(v, k))
             return false;
         out = k;
         return true;
@@ -89,7 +81,7 @@ bool TakePabxOption(int argc, char **argv, int &i, PabxOptions &o, bool &bad)
         ok = frame(o.faults.lateAtFrame);
     else if (arg == "--late-ms") {
         std::size_t ms = 0;
-        ok = value() && Count(v, ms) && (o.faults.lateMs = static_cast<int>(ms), true);
+        ok = value() && TakeSwitchNumber(v, ms) && (o.faults.lateMs = static_cast<int>(ms), true);
     } else if (arg == "--short-at")
         ok = frame(o.faults.shortAtFrame);
     else if (arg == "--lying-at")
@@ -100,7 +92,7 @@ bool TakePabxOption(int argc, char **argv, int &i, PabxOptions &o, bool &bad)
         ok = value() && std::strchr(v, ':') && (o.faults.onlyLogin = std::string(v), true);
     else if (arg == "--unknown-user-error") {
         std::size_t error = 0;
-        ok = value() && Count(v, error) && error <= 0xFF && (o.unknownUserError = std::uint8_t(error), true);
+        ok = value() && TakeSwitchNumber(v, error) && error <= 0xFF && (o.unknownUserError = std::uint8_t(error), true);
     } else if (arg == "--no-pi-answer")
         o.faults.noConnectAnswer = true;
     else if (arg == "--short-pi-answer")
