@@ -18,6 +18,15 @@ void TraceFile(std::string_view text)
 
 constexpr const char *kLineEnds = "\r\n]";
 
+// A key's few bytes compared in place: a call to memcmp costs more than the compare.
+bool SameBytes(const char *text, std::string_view key)
+{
+    for (std::size_t i = 0; i < key.size(); ++i)
+        if (text[i] != key[i])
+            return false;
+    return true;
+}
+
 bool EndsLine(char c)
 {
     return c == '\r' || c == '\n' || c == ']';
@@ -82,6 +91,7 @@ int CData_FileExRam::Open(int read)
         return Fail(Error::NoName);
     if (!read) {
         m_out.clear();
+        m_headers = 0;
         m_mode = Mode::Writing;
         return 1;
     }
@@ -108,6 +118,8 @@ void CData_FileExRam::Index()
 {
     m_lines = std::make_unique<CLst_StrPtr>(10000, 5000);
     m_sections = std::make_unique<CMap_StrPtr>(500, 500);
+    m_lineSizes.clear();
+    m_lineSizes.reserve(10000);
     // The string's own terminator ends a last line without its line end and stops the
     // scan, as the text holds no other NUL.
     char *c = m_image.data();
@@ -120,7 +132,9 @@ void CData_FileExRam::Index()
         m_lines->Add(c);
         if (*c == '[')
             m_sections->Add(c + 1, static_cast<std::uint32_t>(m_lines->GetCount()));
-        c += std::strcspn(c, kLineEnds);
+        const std::size_t size = std::strcspn(c, kLineEnds);
+        m_lineSizes.push_back(static_cast<std::uint32_t>(size));
+        c += size;
     }
 }
 
@@ -137,6 +151,8 @@ int CData_FileExRam::Close()
     m_out.clear();
     m_out.shrink_to_fit();
     m_lines.reset();
+    m_lineSizes.clear();
+    m_lineSizes.shrink_to_fit();
     m_sections.reset();
     m_image.clear();
     m_image.shrink_to_fit();
@@ -154,6 +170,16 @@ int CData_FileExRam::PutString(std::string_view section, std::string_view key, s
         m_out += "\r\n[";
         m_out += section;
         m_out += "]\r\n";
+        ++m_headers;
+    }
+    return PutInSection(key, value);
+}
+
+int CData_FileExRam::PutInSection(std::string_view key, std::string_view value)
+{
+    if (m_mode != Mode::Writing) {
+        TraceFile("PutString() File not opened!");
+        return 0;
     }
     const auto kept = value.substr(0, static_cast<std::size_t>(
                                           std::find_if(value.begin(), value.end(), [](char c) { return EndsLine(c); }) -
@@ -169,8 +195,11 @@ int CData_FileExRam::PutString(std::string_view section, std::string_view key, s
     return 1;
 }
 
-bool CData_FileExRam::SelectSection(std::string_view section)
+bool CData_FileExRam::SelectSection(std::string_view section, const SectionPlace *place)
 {
+    // A found section's first line names it: no two headers share one.
+    if (place && place->found && m_sectionFound && place->first == m_sectionStart)
+        return true;
     if (section == m_section)
         return m_sectionFound;
     m_section.assign(section);
@@ -193,28 +222,27 @@ long CData_FileExRam::FindKey(std::size_t from, std::string_view key) const
         const char *line = m_lines->Get(i);
         if (line[0] == '[')
             return -1;
-        std::size_t n = 0;
-        while (n < key.size() && line[n] != '\0' && line[n] == key[n])
-            ++n;
-        if (n == key.size() && line[n] == '=')
+        if (m_lineSizes[i] > key.size() && line[key.size()] == '=' && SameBytes(line, key))
             return static_cast<long>(i);
     }
     return -1;
 }
 
-int CData_FileExRam::FindValue(std::string_view section, std::string_view key, std::string_view *value)
+int CData_FileExRam::FindValue(std::string_view section, std::string_view key, std::string_view *value,
+                               const SectionPlace *place)
 {
     if (m_mode != Mode::Reading) {
         TraceFile("GetString() File not opened!");
         return 0;
     }
-    if (SelectSection(section)) {
+    if (SelectSection(section, place)) {
         long hit = FindKey(m_cursor, key);
         if (hit < 0)
             hit = FindKey(m_sectionStart, key);
         if (hit >= 0) {
-            m_cursor = static_cast<std::size_t>(hit) + 1;
-            *value = std::string_view(m_lines->Get(static_cast<std::size_t>(hit)) + key.size() + 1);
+            const auto line = static_cast<std::size_t>(hit);
+            m_cursor = line + 1;
+            *value = std::string_view(m_lines->Get(line) + key.size() + 1, m_lineSizes[line] - key.size() - 1);
             return 1;
         }
     }
@@ -254,6 +282,15 @@ int CData_FileExRam::GetString(std::string_view section, std::string_view key, s
     return found;
 }
 
+int CData_FileExRam::GetString(const SectionPlace &place, std::string_view section, std::string_view key,
+                               std::string_view def, std::string_view *out, std::size_t maxChars)
+{
+    std::string_view value = def;
+    const int found = FindValue(section, key, &value, &place);
+    *out = value.substr(0, maxChars);
+    return found;
+}
+
 int CData_FileExRam::GetProfileString(std::string_view section, std::string_view key, std::string_view def,
                                       char *buffer, std::size_t size) const
 {
@@ -278,9 +315,14 @@ bool CData_FileExRam::FindSection(std::string_view section, std::uint32_t *first
 
 bool CData_FileExRam::HasSection(std::string_view section)
 {
-    std::uint32_t first = 0;
-    const bool found = m_mode == Mode::Reading && FindSection(section, &first);
+    return FindPlace(section).found;
+}
+
+CData_FileExRam::SectionPlace CData_FileExRam::FindPlace(std::string_view section)
+{
+    SectionPlace place;
+    place.found = m_mode == Mode::Reading && FindSection(section, &place.first);
     m_anySectionAsked = m_anySectionAsked || m_mode == Mode::Reading;
-    m_anySectionFound = m_anySectionFound || found;
-    return found;
+    m_anySectionFound = m_anySectionFound || place.found;
+    return place;
 }

@@ -72,6 +72,11 @@ public:
     // Appends a key line (after a section header when the section changed). 1, or 0
     // when the file is not open for writing.
     int PutString(std::string_view section, std::string_view key, std::string_view value);
+    // How many section headers the writing has begun so far: a writer that sees the count
+    // unchanged since its last key is still in its own section...
+    std::uint32_t SectionHeaders() const { return m_headers; }
+    // ...and appends there without naming it again. 1, or 0 when not open for writing.
+    int PutInSection(std::string_view key, std::string_view value);
     // 1 when the key was found and its value copied (at most size - 1 bytes and a
     // terminator); 0 when the default was copied instead.
     int GetString(std::string_view section, std::string_view key, std::string_view def, char *buffer,
@@ -93,6 +98,18 @@ public:
     // Whether the section stands in the file being read; no trace, and the reading
     // position stays. A record whose section is missing keeps its values.
     bool HasSection(std::string_view section);
+
+    // A section found once for the many keys a record reads of it: HasSection's answer
+    // and where the section stands.
+    struct SectionPlace {
+        bool found = false;
+        std::uint32_t first = 0;
+    };
+    SectionPlace FindPlace(std::string_view section);
+    // GetString as a view, in the section FindPlace found for `section`: the section is
+    // then neither compared nor looked up again for every key.
+    int GetString(const SectionPlace &place, std::string_view section, std::string_view key, std::string_view def,
+                  std::string_view *out, std::size_t maxChars);
     // Whether the read since Open asked for sections and the file held none of them:
     // then it is no document of the reader's.
     bool MissedEverySection() const { return m_anySectionAsked && !m_anySectionFound; }
@@ -102,14 +119,16 @@ private:
 
     int Fail(Error error);
     void Index();
-    // Sets the current section for reading; false when it is missing.
-    bool SelectSection(std::string_view section);
+    // Sets the current section for reading; false when it is missing. A place found for
+    // the same section spares the compare when it is the current one.
+    bool SelectSection(std::string_view section, const SectionPlace *place);
     // Looks the section up in the index; a record asks HasSection and then reads from
     // the same section, so the last answer is kept and serves both.
     bool FindSection(std::string_view section, std::uint32_t *first);
     // Looks for the key from line `from` to the next section header; its line or -1.
     long FindKey(std::size_t from, std::string_view key) const;
-    int FindValue(std::string_view section, std::string_view key, std::string_view *value);
+    int FindValue(std::string_view section, std::string_view key, std::string_view *value,
+                  const SectionPlace *place = nullptr);
 
     std::string m_name;
     Mode m_mode = Mode::Closed;
@@ -123,8 +142,10 @@ private:
     std::uint32_t m_lookedUpFirst = 0; // ...and its first line
     std::string m_image; // the text read, its line ends replaced by NULs
     std::unique_ptr<CLst_StrPtr> m_lines;
+    std::vector<std::uint32_t> m_lineSizes; // beside m_lines: no key match or value measures a line again
     std::unique_ptr<CMap_StrPtr> m_sections;
     std::size_t m_cursor = 0;
     std::size_t m_sectionStart = 0;
     std::string m_out;
+    std::uint32_t m_headers = 0;
 };

@@ -98,6 +98,12 @@ std::unique_ptr<CData> CData_LstData::Remove(std::uint32_t id)
     return out;
 }
 
+std::vector<std::unique_ptr<CData>> CData_LstData::RemoveAll()
+{
+    m_cursor = 0;
+    return std::exchange(m_elements, {});
+}
+
 std::unique_ptr<CData> CData_LstData::RemoveCurrent()
 {
     if (m_cursor == 0 || m_cursor > GetCount())

@@ -32,6 +32,9 @@ public:
     // Takes the element with that id out (the caller owns it); null when absent. The
     // cursor does not move, so a walk that removes uses RemoveCurrent.
     std::unique_ptr<CData> Remove(std::uint32_t id);
+    // Takes every element out, in id order (the caller owns them); the cursor goes back
+    // to the start.
+    std::vector<std::unique_ptr<CData>> RemoveAll();
     // Takes out the element last returned by GetFirst, GetNext or Get; the cursor then
     // stands on the element that followed it. Null when no element is current.
     std::unique_ptr<CData> RemoveCurrent();

@@ -71,6 +71,7 @@ public:
     static int IdToStr(const std::uint32_t *id, std::string *text);          // "%08X", 1
     static int StrToId(std::uint32_t *id, std::string_view text);            // hex digits
     static int BoolToStr(const int *flag, std::string *text);                // "On"/"Off", 1
+    static std::string_view BoolText(int flag);                              // BoolToStr's text, no copy
     static int StrToBool(int *flag, std::string_view text);                  // exact "On"/"Off"
     static int HourToStr(int *value, std::string *text);                     // 0..23
     static int StrToHour(int *value, std::string_view text);

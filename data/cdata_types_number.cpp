@@ -101,9 +101,14 @@ int CData_Types::StrToId(std::uint32_t *id, std::string_view text)
     return 1;
 }
 
+std::string_view CData_Types::BoolText(int flag)
+{
+    return flag == 1 ? "On" : "Off";
+}
+
 int CData_Types::BoolToStr(const int *flag, std::string *text)
 {
-    *text = *flag == 1 ? "On" : "Off";
+    text->assign(BoolText(*flag));
     return 1;
 }
 

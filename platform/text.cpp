@@ -156,13 +156,20 @@ std::string formatInt(std::int64_t value)
 std::string formatHex(std::uint64_t value, int minWidth, bool upperCase)
 {
     const char *digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::string out;
+    // Filled from the end: every object id of a document save goes through here.
+    char buffer[16];
+    char *const end = buffer + sizeof buffer;
+    char *first = end;
     do {
-        out.insert(out.begin(), digits[value & 0xF]);
+        *--first = digits[value & 0xF];
         value >>= 4;
     } while (value != 0);
-    if (static_cast<int>(out.size()) < minWidth)
-        out.insert(0, static_cast<std::size_t>(minWidth) - out.size(), '0');
+    const std::size_t size = static_cast<std::size_t>(end - first);
+    const std::size_t width = minWidth > 0 ? static_cast<std::size_t>(minWidth) : 0;
+    std::string out;
+    if (width > size)
+        out.assign(width - size, '0');
+    out.append(first, size);
     return out;
 }
 

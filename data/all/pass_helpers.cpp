@@ -1,5 +1,7 @@
 #include "data/all/pass_helpers.h"
 
+#include <algorithm>
+
 #include "data/trace.h"
 
 namespace all {
@@ -8,15 +10,42 @@ ListRebuild::ListRebuild(std::unique_ptr<CData_LstData> &list, unsigned capacity
     : m_list(list), m_new(std::make_unique<CData_LstData>(capacity))
 {
     m_new->SetId(m_list->GetId());
+    m_old = m_list->RemoveAll();
+    m_oldIds.reserve(m_old.size());
+    for (const auto &record : m_old)
+        m_oldIds.push_back(record->GetId());
+}
+
+ListRebuild::~ListRebuild()
+{
+    if (m_committed)
+        return;
+    for (auto &record : m_old)
+        if (record)
+            m_list->Add(std::move(record));
+}
+
+std::size_t ListRebuild::PlaceOf(std::uint32_t id) const
+{
+    const auto at = std::lower_bound(m_oldIds.begin(), m_oldIds.end(), id);
+    if (at == m_oldIds.end() || *at != id)
+        return m_old.size();
+    return static_cast<std::size_t>(at - m_oldIds.begin());
 }
 
 CData *ListRebuild::Take(std::uint32_t id)
 {
     // Moving the record over is the deep copy of the old list's record without the copy.
-    std::unique_ptr<CData> old = m_list->Remove(id);
-    if (!old)
+    const std::size_t place = PlaceOf(id);
+    if (place == m_old.size() || !m_old[place])
         return nullptr;
-    return Add(std::move(old));
+    return Add(std::move(m_old[place]));
+}
+
+CData *ListRebuild::Old(std::uint32_t id)
+{
+    const std::size_t place = PlaceOf(id);
+    return place == m_old.size() ? nullptr : m_old[place].get();
 }
 
 CData *ListRebuild::Add(std::unique_ptr<CData> record)
@@ -30,6 +59,8 @@ CData *ListRebuild::Add(std::unique_ptr<CData> record)
 void ListRebuild::Commit()
 {
     m_list = std::move(m_new);
+    m_old.clear();
+    m_committed = true;
 }
 
 int NumberValue(std::string_view number)

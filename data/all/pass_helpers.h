@@ -7,18 +7,27 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/cdata_lstdata.h"
 
 namespace all {
 
 // A list made anew: each wanted record is taken over from the old list (Take) or made
-// (Add); Commit puts the new list in place of the old one, whose leftovers go.
+// (Add); Commit puts the new list in place of the old one, whose leftovers go. The old
+// list's records wait in id order beside the rebuild, so that taking one moves no other
+// (a pass takes hundreds, front first). A rebuild left without Commit puts the untaken
+// ones back.
 class ListRebuild {
 public:
     ListRebuild(std::unique_ptr<CData_LstData> &list, unsigned capacity);
+    ~ListRebuild();
+    ListRebuild(const ListRebuild &) = delete;
+    ListRebuild &operator=(const ListRebuild &) = delete;
     // The old list's record with that id, now in the new list; null when it had none.
     CData *Take(std::uint32_t id);
+    // The old list's record with that id while it is not taken; null otherwise.
+    CData *Old(std::uint32_t id);
     // Puts a record in the new list; null (and a trace line) when the list is full.
     CData *Add(std::unique_ptr<CData> record);
     // Take, or Add(make()) when the old list has no such record.
@@ -29,13 +38,18 @@ public:
             return taken;
         return Add(make());
     }
-    CData_LstData &Old() { return *m_list; }
     CData_LstData &New() { return *m_new; }
     void Commit();
 
 private:
+    // The old record's place, or the end when the old list had no such id.
+    std::size_t PlaceOf(std::uint32_t id) const;
+
     std::unique_ptr<CData_LstData> &m_list;
     std::unique_ptr<CData_LstData> m_new;
+    std::vector<std::unique_ptr<CData>> m_old; // a taken record leaves a null
+    std::vector<std::uint32_t> m_oldIds;
+    bool m_committed = false;
 };
 
 // Internal numbers have at most three digits: their decimal value indexes these tables.

@@ -115,9 +115,9 @@ int CData_EndPointInt::MoveFile(CData_FileExRam &file, int direction, int versio
     f.Text("sMsnInt", sMsnInt, CData_Types::StrToMsnInt);
     f.Text("sGrp", sGrp, CData_Types::StrToGrp);
     f.Id("uiOutPortIdSel", uiOutPortIdSel, ObjectId::Make(ObjType::PortS0));
-    for (int i = 0; i < 6; ++i)
-        f.Id(NumberedKey("uiOutPortId", static_cast<std::size_t>(i + 1), 2), uiOutPortId[static_cast<std::size_t>(i)],
-             ObjectId::Make(ObjType::EndPointExtS0));
+    static const NumberedKeys<std::tuple_size_v<decltype(uiOutPortId)>> kOutPortKeys("uiOutPortId", 2);
+    for (std::size_t i = 0; i < uiOutPortId.size(); ++i)
+        f.Id(kOutPortKeys[i], uiOutPortId[i], ObjectId::Make(ObjType::EndPointExtS0));
     return 1;
 }
 

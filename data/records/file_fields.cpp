@@ -13,40 +13,45 @@ constexpr std::size_t kMaxValue = 30;
 FileFields::FileFields(CData_FileExRam &file, int direction, std::string_view section)
     : m_file(file), m_reading(direction == 0), m_section(section)
 {
-    if (m_reading)
-        m_present = m_file.HasSection(m_section);
+    if (m_reading) {
+        m_place = m_file.FindPlace(m_section);
+        m_present = m_place.found;
+    }
 }
 
 std::optional<std::string_view> FileFields::Probe(std::string_view key)
 {
     std::string_view text;
-    if (!m_reading || !m_file.GetString(m_section, key, "", &text, kMaxValue))
+    if (!m_reading || !m_file.GetString(m_place, m_section, key, "", &text, kMaxValue))
         return std::nullopt;
     return text;
 }
 
 void FileFields::Put(std::string_view key, std::string_view text)
 {
-    if (!m_reading)
-        m_file.PutString(m_section, key, text);
+    if (m_reading)
+        return;
+    // No other record began a section since this one's last key: still in its own.
+    if (m_headersSeen == m_file.SectionHeaders()) {
+        m_file.PutInSection(key, text);
+        return;
+    }
+    m_file.PutString(m_section, key, text);
+    m_headersSeen = m_file.SectionHeaders();
 }
 
-namespace {
-// A view into the file's text: the conversions copy what they keep.
-std::string_view ReadText(CData_FileExRam &file, std::string_view section, std::string_view key,
-                          std::string_view missing = {})
+std::string_view FileFields::ReadText(std::string_view key, std::string_view missing)
 {
     std::string_view text;
-    file.GetString(section, key, missing, &text, kMaxValue);
+    m_file.GetString(m_place, m_section, key, missing, &text, kMaxValue);
     return text;
 }
-} // namespace
 
 void FileFields::Value(std::string_view key, int &value, KeywordToText toText, TextToInt fromText,
                        std::string_view missing)
 {
     if (m_reading) {
-        fromText(&value, ReadText(m_file, m_section, key, missing));
+        fromText(&value, ReadText(key, missing));
     } else {
         std::string text;
         toText(&value, &text);
@@ -58,7 +63,7 @@ void FileFields::Value(std::string_view key, int &value, NumberToText toText, Te
                        std::string_view missing)
 {
     if (m_reading) {
-        fromText(&value, ReadText(m_file, m_section, key, missing));
+        fromText(&value, ReadText(key, missing));
     } else {
         // The writer may correct a value out of range; the record keeps its own.
         int written = value;
@@ -71,7 +76,7 @@ void FileFields::Value(std::string_view key, int &value, NumberToText toText, Te
 void FileFields::Int(std::string_view key, int &value, int min, int max)
 {
     if (m_reading) {
-        CData_Types::StrToInt(&value, ReadText(m_file, m_section, key), min, max);
+        CData_Types::StrToInt(&value, ReadText(key), min, max);
     } else {
         int written = value;
         std::string text;
@@ -82,15 +87,19 @@ void FileFields::Int(std::string_view key, int &value, int min, int max)
 
 void FileFields::Flag(std::string_view key, int &value)
 {
-    Value(key, value, CData_Types::BoolToStr, CData_Types::StrToBool);
+    // The commonest key of a document: no text is made for it.
+    if (m_reading)
+        CData_Types::StrToBool(&value, ReadText(key));
+    else
+        Put(key, CData_Types::BoolText(value));
 }
 
 void FileFields::Text(std::string_view key, std::string &value, TextFilter filter)
 {
     if (m_reading && filter)
-        filter(&value, ReadText(m_file, m_section, key));
+        filter(&value, ReadText(key));
     else if (m_reading)
-        value = ReadText(m_file, m_section, key);
+        value = ReadText(key);
     else
         Put(key, value);
 }

@@ -13,10 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "data/cdata_file_exram.h"
 #include "data/cdata_types.h"
 #include "data/record_name.h"
-
-class CData_FileExRam;
 
 namespace records {
 
@@ -61,10 +60,16 @@ public:
     void Put(std::string_view key, std::string_view text);
 
 private:
+    // A view into the file's text: the conversions copy what they keep.
+    std::string_view ReadText(std::string_view key, std::string_view missing = {});
+
     CData_FileExRam &m_file;
     bool m_reading;
     RecordName m_section;
+    CData_FileExRam::SectionPlace m_place; // reading: where the section stands
     bool m_present = true;
+    // Writing: the file's header count after this record's last key (none yet: -1).
+    std::int64_t m_headersSeen = -1;
 };
 
 } // namespace records

@@ -4,6 +4,7 @@
 // formatting helpers the column texts share. One place, so that every record reaches
 // them alike.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -37,13 +38,31 @@ std::string Format(const char *format, ...) __attribute__((format(printf, 1, 2))
 // of its prefix.
 class NumberedKey {
 public:
+    NumberedKey() = default;
     NumberedKey(std::string_view prefix, std::size_t number, std::size_t width = 1);
     operator std::string_view() const { return {m_text, m_size}; }
 
 private:
     static constexpr std::size_t kCapacity = 48;
-    char m_text[kCapacity];
+    char m_text[kCapacity] = {};
     std::size_t m_size = 0;
+};
+
+// The keys prefix1 .. prefixN of a record's repeated field, put together once (a
+// function-local static) for all its records.
+template <std::size_t N>
+class NumberedKeys {
+public:
+    explicit NumberedKeys(std::string_view prefix, std::size_t width = 1)
+    {
+        for (std::size_t i = 0; i < N; ++i)
+            m_keys[i] = NumberedKey(prefix, i + 1, width);
+    }
+    // The key of number i + 1.
+    std::string_view operator[](std::size_t i) const { return m_keys[i]; }
+
+private:
+    std::array<NumberedKey, N> m_keys;
 };
 
 // The same object id with another port index (the three index bytes a, b, c keep their

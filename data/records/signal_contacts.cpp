@@ -42,10 +42,12 @@ int CData_SignalIn::MoveFile(CData_FileExRam &file, int direction, int version)
     f.Value("iTimerCall", iTimerCall, CData_Types::TimerShortToStr, CData_Types::StrToTimerShort);
     f.Text("sMsnIntSig", sMsnIntSig, CData_Types::StrToMsnInt);
     f.Text("sMsnIntBox", sMsnIntBox, CData_Types::StrToMsnInt);
+    static const NumberedKeys<std::tuple_size_v<decltype(sMsnExt)>> kMsnExtKeys("sMsnExt");
+    static const NumberedKeys<std::tuple_size_v<decltype(sMsnInt)>> kMsnIntKeys("sMsnInt");
     for (std::size_t i = 0; i < sMsnExt.size(); ++i)
-        f.Text(NumberedKey("sMsnExt", i + 1), sMsnExt[i], CData_Types::StrToMsnExtL);
+        f.Text(kMsnExtKeys[i], sMsnExt[i], CData_Types::StrToMsnExtL);
     for (std::size_t i = 0; i < sMsnInt.size(); ++i)
-        f.Text(NumberedKey("sMsnInt", i + 1), sMsnInt[i], CData_Types::StrToMsnInt);
+        f.Text(kMsnIntKeys[i], sMsnInt[i], CData_Types::StrToMsnInt);
     return 1;
 }
 

@@ -76,10 +76,12 @@ int CData_TlnLst::MoveFile(CData_FileExRam &file, int direction, int version)
     f.Text("sMsnExt", sMsnExt, CData_Types::StrToMsnExtL);
     f.Text("sMsnPay", sMsnPay, CData_Types::StrToMsnInt);
     f.Text("sMsnTeam", sMsnTeam, CData_Types::StrToMsnInt);
+    static const NumberedKeys<std::tuple_size_v<decltype(sMsnInt)>> kMsnIntKeys("sMsnInt");
+    static const NumberedKeys<std::tuple_size_v<decltype(fLO)>> kLOKeys("fLO");
     for (std::size_t i = 0; i < sMsnInt.size(); ++i)
-        f.Text(NumberedKey("sMsnInt", i + 1), sMsnInt[i], CData_Types::StrToMsnInt);
+        f.Text(kMsnIntKeys[i], sMsnInt[i], CData_Types::StrToMsnInt);
     for (std::size_t i = 0; i < fLO.size(); ++i)
-        f.Flag(NumberedKey("fLO", i + 1), fLO[i]);
+        f.Flag(kLOKeys[i], fLO[i]);
     return 1;
 }
 

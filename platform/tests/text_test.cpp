@@ -66,6 +66,8 @@ TEST(Numbers, FormatWithoutLocale)
     EXPECT_EQ(formatHex(0xFFFFFFFF, 8), "FFFFFFFF");
     EXPECT_EQ(formatHex(0xAB, 0, false), "ab");
     EXPECT_EQ(formatHex(0, 2), "00");
+    EXPECT_EQ(formatHex(UINT64_MAX), "FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(formatHex(0x1234, 2), "1234");
 }
 
 TEST(Numbers, LeadingParseFollowsAtoiButSaturates)

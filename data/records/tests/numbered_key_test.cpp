@@ -43,4 +43,13 @@ TEST(NumberedKey, AnOverlongPrefixLosesItsEndNotTheNumber)
     EXPECT_EQ(key.substr(0, 45), std::string(45, 'p'));
 }
 
+TEST(NumberedKeys, HoldTheKeysFromOneToTheCount)
+{
+    const records::NumberedKeys<3> keys("uiOutPortId", 2);
+    EXPECT_EQ(keys[0], "uiOutPortId01");
+    EXPECT_EQ(keys[2], "uiOutPortId03");
+    const records::NumberedKeys<10> plain("fLO");
+    EXPECT_EQ(plain[9], "fLO10");
+}
+
 } // namespace
