@@ -90,7 +90,7 @@ int CData_FileExRam::Open(int read)
     if (m_name.empty())
         return Fail(Error::NoName);
     if (!read) {
-        m_out.clear();
+        m_out.Clear();
         m_headers = 0;
         m_mode = Mode::Writing;
         return 1;
@@ -142,14 +142,13 @@ int CData_FileExRam::Close()
 {
     TraceFile("Close()");
     int result = 1;
-    if (m_mode == Mode::Writing && !platform::saveFileAtomically(m_name, m_out)) {
+    if (m_mode == Mode::Writing && !platform::saveFileAtomically(m_name, m_out.View())) {
         m_error = Error::Io;
         TraceFile("Close() fails!");
         result = 0;
     }
     m_mode = Mode::Closed;
-    m_out.clear();
-    m_out.shrink_to_fit();
+    m_out.Release();
     m_lines.reset();
     m_lineSizes.clear();
     m_lineSizes.shrink_to_fit();
@@ -167,9 +166,9 @@ int CData_FileExRam::PutString(std::string_view section, std::string_view key, s
     }
     if (section != m_section) {
         m_section.assign(section);
-        m_out += "\r\n[";
-        m_out += section;
-        m_out += "]\r\n";
+        m_out.Append("\r\n[");
+        m_out.Append(section);
+        m_out.Append("]\r\n");
         ++m_headers;
     }
     return PutInSection(key, value);
@@ -184,10 +183,9 @@ int CData_FileExRam::PutInSection(std::string_view key, std::string_view value)
     const auto kept = value.substr(0, static_cast<std::size_t>(
                                           std::find_if(value.begin(), value.end(), [](char c) { return EndsLine(c); }) -
                                           value.begin()));
-    // One growth and plain copies: this runs once for every value of the document.
-    const std::size_t at = m_out.size();
-    m_out.resize(at + key.size() + 1 + kept.size() + 2);
-    char *out = std::copy(key.begin(), key.end(), m_out.data() + at);
+    // Room made once and plain copies: this runs once for every value of the document.
+    char *out = m_out.Extend(key.size() + 1 + kept.size() + 2);
+    out = std::copy(key.begin(), key.end(), out);
     *out++ = '=';
     out = std::copy(kept.begin(), kept.end(), out);
     *out++ = '\r';
@@ -195,25 +193,28 @@ int CData_FileExRam::PutInSection(std::string_view key, std::string_view value)
     return 1;
 }
 
-bool CData_FileExRam::SelectSection(std::string_view section, const SectionPlace *place)
+bool CData_FileExRam::SelectSection(std::string_view section)
 {
-    // A found section's first line names it: no two headers share one.
-    if (place && place->found && m_sectionFound && place->first == m_sectionStart)
-        return true;
     if (section == m_section)
         return m_sectionFound;
-    m_section.assign(section);
     std::uint32_t first = 0;
-    m_sectionFound = FindSection(section, &first);
+    const bool found = FindSection(section, &first);
+    EnterSection(section, found, first);
+    return found;
+}
+
+void CData_FileExRam::EnterSection(std::string_view section, bool found, std::uint32_t first)
+{
+    m_section.assign(section);
+    m_sectionFound = found;
     m_anySectionAsked = true;
-    if (m_sectionFound) {
+    if (found) {
         m_anySectionFound = true;
         m_sectionStart = m_cursor = first;
     } else {
         m_sectionStart = m_cursor = 0;
         TraceFile("GetString() Section not found: " + std::string(section));
     }
-    return m_sectionFound;
 }
 
 long CData_FileExRam::FindKey(std::size_t from, std::string_view key) const
@@ -235,7 +236,17 @@ int CData_FileExRam::FindValue(std::string_view section, std::string_view key, s
         TraceFile("GetString() File not opened!");
         return 0;
     }
-    if (SelectSection(section, place)) {
+    // A found section's first line names it (no two headers share one): a record's
+    // place spares the compare of its section for every key but the first.
+    bool inSection;
+    if (place && place->found) {
+        if (!m_sectionFound || place->first != m_sectionStart)
+            EnterSection(section, true, place->first);
+        inSection = true;
+    } else {
+        inSection = SelectSection(section);
+    }
+    if (inSection) {
         long hit = FindKey(m_cursor, key);
         if (hit < 0)
             hit = FindKey(m_sectionStart, key);
@@ -315,13 +326,18 @@ bool CData_FileExRam::FindSection(std::string_view section, std::uint32_t *first
 
 bool CData_FileExRam::HasSection(std::string_view section)
 {
-    return FindPlace(section).found;
+    std::uint32_t first = 0;
+    const bool found = m_mode == Mode::Reading && FindSection(section, &first);
+    m_anySectionAsked = m_anySectionAsked || m_mode == Mode::Reading;
+    m_anySectionFound = m_anySectionFound || found;
+    return found;
 }
 
 CData_FileExRam::SectionPlace CData_FileExRam::FindPlace(std::string_view section)
 {
     SectionPlace place;
-    place.found = m_mode == Mode::Reading && FindSection(section, &place.first);
+    // Straight to the index: the place itself is what the record keeps.
+    place.found = m_mode == Mode::Reading && m_sections->Lookup(section, &place.first) != nullptr;
     m_anySectionAsked = m_anySectionAsked || m_mode == Mode::Reading;
     m_anySectionFound = m_anySectionFound || place.found;
     return place;

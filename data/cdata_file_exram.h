@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "data/str_containers.h"
+#include "data/text_buffer.h"
 
 class CData_FileExRam {
 public:
@@ -119,9 +120,10 @@ private:
 
     int Fail(Error error);
     void Index();
-    // Sets the current section for reading; false when it is missing. A place found for
-    // the same section spares the compare when it is the current one.
-    bool SelectSection(std::string_view section, const SectionPlace *place);
+    // Sets the current section for reading; false when it is missing.
+    bool SelectSection(std::string_view section);
+    // Makes the section current, its reading position at its start.
+    void EnterSection(std::string_view section, bool found, std::uint32_t first);
     // Looks the section up in the index; a record asks HasSection and then reads from
     // the same section, so the last answer is kept and serves both.
     bool FindSection(std::string_view section, std::uint32_t *first);
@@ -146,6 +148,6 @@ private:
     std::unique_ptr<CMap_StrPtr> m_sections;
     std::size_t m_cursor = 0;
     std::size_t m_sectionStart = 0;
-    std::string m_out;
+    TextBuffer m_out;
     std::uint32_t m_headers = 0;
 };

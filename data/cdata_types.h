@@ -24,8 +24,9 @@ public:
     // --- characters -------------------------------------------------------------
     // The active PABX character table, in the PABX's sorting order.
     static std::string_view CharSetTable();
-    static int IsNumChar(char c);     // 0-9
-    static int IsMsnChar(char c);     // 0-9, * and #
+    // Inline: the number filters test every character of every number read.
+    static int IsNumChar(char c) { return (c >= '0' && c <= '9') ? 1 : 0; }       // 0-9
+    static int IsMsnChar(char c) { return (IsNumChar(c) || c == '*' || c == '#') ? 1 : 0; } // 0-9, * and #
     static int IsCharSetChar(char c); // in the active table
     // The PABX's order of two texts: -1, 0 or 1. Characters outside the table sort after
     // every character of it, among themselves by byte value.

@@ -99,16 +99,6 @@ std::string_view CData_Types::CharSetTable()
     return Active().table;
 }
 
-int CData_Types::IsNumChar(char c)
-{
-    return (c >= '0' && c <= '9') ? 1 : 0;
-}
-
-int CData_Types::IsMsnChar(char c)
-{
-    return (IsNumChar(c) || c == '*' || c == '#') ? 1 : 0;
-}
-
 int CData_Types::IsCharSetChar(char c)
 {
     return Active().member[Byte(c)];

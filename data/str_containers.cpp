@@ -46,15 +46,9 @@ CLst_StrPtr::~CLst_StrPtr()
     data::Trace("CLst_StrPtr", "Destructor()");
 }
 
-void CLst_StrPtr::Add(const char *text)
+void CLst_StrPtr::Grow()
 {
     GrowForOneMore(m_items, m_growth);
-    m_items.push_back(text);
-}
-
-const char *CLst_StrPtr::Get(std::size_t index) const
-{
-    return index < m_items.size() ? m_items[index] : nullptr;
 }
 
 namespace {
@@ -82,8 +76,11 @@ std::uint32_t FoldedHash(std::string_view key)
         hash = (hash ^ FoldWord(word)) * kMultiplier;
     }
     if (i < key.size()) {
+        // The last few bytes one by one, in memory order as memcpy would put them: a call
+        // for them cost as much as the whole hash.
         std::uint64_t word = 0;
-        std::memcpy(&word, key.data() + i, key.size() - i);
+        for (std::size_t k = 0; i + k < key.size(); ++k)
+            word |= static_cast<std::uint64_t>(static_cast<unsigned char>(key[i + k])) << (8 * k);
         hash = (hash ^ FoldWord(word)) * kMultiplier;
     }
     // A product carries a byte's change only upwards: mix the high bits down, as the table

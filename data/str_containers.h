@@ -16,12 +16,21 @@ public:
     CLst_StrPtr(const CLst_StrPtr &) = delete;
     CLst_StrPtr &operator=(const CLst_StrPtr &) = delete;
 
-    void Add(const char *text);
+    // Inline, as are Get and GetCount: a document's index adds and reads every line.
+    void Add(const char *text)
+    {
+        if (m_items.size() == m_items.capacity())
+            Grow();
+        m_items.push_back(text);
+    }
     // The pointer at index, or null beyond the count.
-    const char *Get(std::size_t index) const;
+    const char *Get(std::size_t index) const { return index < m_items.size() ? m_items[index] : nullptr; }
     std::size_t GetCount() const { return m_items.size(); }
 
 private:
+    // By the growth step, like the fixed array it stands for.
+    void Grow();
+
     std::size_t m_growth;
     std::vector<const char *> m_items;
 };

@@ -55,7 +55,11 @@ CData_DialName::CData_DialName(int index)
 
 void CData_DialName::Renumber(int index)
 {
-    SetId(ObjectId::MakeEntry(ObjType::DialName, index & 0xFFFF));
+    // The sort after every load renumbers a thousand entries mostly to the ids they have.
+    const std::uint32_t id = ObjectId::MakeEntry(ObjType::DialName, index & 0xFFFF);
+    if (id == GetId() && GetName().starts_with("DialName_"))
+        return;
+    SetId(id);
     SetName("DialName");
 }
 
