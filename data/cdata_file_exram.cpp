@@ -18,19 +18,6 @@ void TraceFile(std::string_view text)
 
 constexpr const char *kLineEnds = "\r\n]";
 
-// A key's few bytes compared in place: a call to memcmp costs more than the compare.
-bool SameBytes(const char *text, std::string_view key)
-{
-    for (std::size_t i = 0; i < key.size(); ++i)
-        if (text[i] != key[i])
-            return false;
-    return true;
-}
-
-bool EndsLine(char c)
-{
-    return c == '\r' || c == '\n' || c == ']';
-}
 
 } // namespace
 
@@ -160,37 +147,24 @@ int CData_FileExRam::Close()
 
 int CData_FileExRam::PutString(std::string_view section, std::string_view key, std::string_view value)
 {
-    if (m_mode != Mode::Writing) {
-        TraceFile("PutString() File not opened!");
-        return 0;
-    }
+    if (m_mode != Mode::Writing)
+        return NotOpenForWriting();
     if (section != m_section) {
         m_section.assign(section);
-        m_out.Append("\r\n[");
-        m_out.Append(section);
-        m_out.Append("]\r\n");
+        char *out = m_out.Extend(3 + section.size() + 3);
+        std::memcpy(out, "\r\n[", 3);
+        if (!section.empty())
+            std::memcpy(out + 3, section.data(), section.size());
+        std::memcpy(out + 3 + section.size(), "]\r\n", 3);
         ++m_headers;
     }
     return PutInSection(key, value);
 }
 
-int CData_FileExRam::PutInSection(std::string_view key, std::string_view value)
+int CData_FileExRam::NotOpenForWriting()
 {
-    if (m_mode != Mode::Writing) {
-        TraceFile("PutString() File not opened!");
-        return 0;
-    }
-    const auto kept = value.substr(0, static_cast<std::size_t>(
-                                          std::find_if(value.begin(), value.end(), [](char c) { return EndsLine(c); }) -
-                                          value.begin()));
-    // Room made once and plain copies: this runs once for every value of the document.
-    char *out = m_out.Extend(key.size() + 1 + kept.size() + 2);
-    out = std::copy(key.begin(), key.end(), out);
-    *out++ = '=';
-    out = std::copy(kept.begin(), kept.end(), out);
-    *out++ = '\r';
-    *out = '\n';
-    return 1;
+    TraceFile("PutString() File not opened!");
+    return 0;
 }
 
 bool CData_FileExRam::SelectSection(std::string_view section)
@@ -293,8 +267,8 @@ int CData_FileExRam::GetString(std::string_view section, std::string_view key, s
     return found;
 }
 
-int CData_FileExRam::GetString(const SectionPlace &place, std::string_view section, std::string_view key,
-                               std::string_view def, std::string_view *out, std::size_t maxChars)
+int CData_FileExRam::GetStringSearched(const SectionPlace &place, std::string_view section, std::string_view key,
+                                    std::string_view def, std::string_view *out, std::size_t maxChars)
 {
     std::string_view value = def;
     const int found = FindValue(section, key, &value, &place);

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,7 +78,25 @@ public:
     // unchanged since its last key is still in its own section...
     std::uint32_t SectionHeaders() const { return m_headers; }
     // ...and appends there without naming it again. 1, or 0 when not open for writing.
-    int PutInSection(std::string_view key, std::string_view value);
+    // Inline, as the key read below: a document's every value passes here.
+    int PutInSection(std::string_view key, std::string_view value)
+    {
+        if (m_mode != Mode::Writing)
+            return NotOpenForWriting();
+        std::size_t kept = 0;
+        while (kept < value.size() && !EndsLine(value[kept]))
+            ++kept;
+        char *out = m_out.Extend(key.size() + 1 + kept + 2);
+        std::memcpy(out, key.data(), key.size());
+        out += key.size();
+        *out++ = '=';
+        if (kept)
+            std::memcpy(out, value.data(), kept);
+        out += kept;
+        out[0] = '\r';
+        out[1] = '\n';
+        return 1;
+    }
     // 1 when the key was found and its value copied (at most size - 1 bytes and a
     // terminator); 0 when the default was copied instead.
     int GetString(std::string_view section, std::string_view key, std::string_view def, char *buffer,
@@ -108,15 +127,51 @@ public:
     };
     SectionPlace FindPlace(std::string_view section);
     // GetString as a view, in the section FindPlace found for `section`: the section is
-    // then neither compared nor looked up again for every key.
+    // then neither compared nor looked up again for every key. A record reads its keys in
+    // the order it wrote them, so the next line is the usual answer, taken inline.
     int GetString(const SectionPlace &place, std::string_view section, std::string_view key, std::string_view def,
-                  std::string_view *out, std::size_t maxChars);
+                  std::string_view *out, std::size_t maxChars)
+    {
+        if (m_mode == Mode::Reading && place.found && m_sectionFound && place.first == m_sectionStart &&
+            KeyAtCursor(key, out)) {
+            *out = out->substr(0, maxChars);
+            return 1;
+        }
+        return GetStringSearched(place, section, key, def, out, maxChars);
+    }
     // Whether the read since Open asked for sections and the file held none of them:
     // then it is no document of the reader's.
     bool MissedEverySection() const { return m_anySectionAsked && !m_anySectionFound; }
 
 private:
     enum class Mode { Closed, Reading, Writing };
+
+    static bool EndsLine(char c) { return c == '\r' || c == '\n' || c == ']'; }
+    // A key's few bytes compared in place: a call to memcmp costs more than the compare.
+    static bool SameBytes(const char *text, std::string_view key)
+    {
+        for (std::size_t i = 0; i < key.size(); ++i)
+            if (text[i] != key[i])
+                return false;
+        return true;
+    }
+    // The key's line at the reading position, which then moves behind it; false when
+    // that line holds another key or a section header.
+    bool KeyAtCursor(std::string_view key, std::string_view *value)
+    {
+        if (m_cursor >= m_lineSizes.size())
+            return false;
+        const char *line = m_lines->Get(m_cursor);
+        const std::uint32_t size = m_lineSizes[m_cursor];
+        if (line[0] == '[' || size <= key.size() || line[key.size()] != '=' || !SameBytes(line, key))
+            return false;
+        *value = std::string_view(line + key.size() + 1, size - key.size() - 1);
+        ++m_cursor;
+        return true;
+    }
+    int GetStringSearched(const SectionPlace &place, std::string_view section, std::string_view key,
+                       std::string_view def, std::string_view *out, std::size_t maxChars);
+    int NotOpenForWriting();
 
     int Fail(Error error);
     void Index();

@@ -2,7 +2,7 @@
 // internal subscribers in line with the ports.
 
 #include <array>
-#include <cstdio>
+#include <charconv>
 
 #include "data/all/cdata_all.h"
 #include "data/all/pass_helpers.h"
@@ -51,11 +51,16 @@ PlaceLayout LayoutOf(int place, int kind, int mc)
     }
 }
 
+// "%02d" without printf: every subscriber of every pass asks for one.
 std::string TwoDigits(int n)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%02d", n);
-    return text;
+    char *const end = std::to_chars(text + 1, text + sizeof text, n).ptr;
+    if (n >= 0 && n < 10) {
+        text[0] = '0';
+        return std::string(text, end);
+    }
+    return std::string(text + 1, end);
 }
 
 // The number a new subscriber gets ("" none).
@@ -170,8 +175,9 @@ int CData_All::Update_PortToEndPoint()
     const bool mohActive = IsMohActive();
     all::ListRebuild endPoints(m_pLstEndPoint, kEndPoints);
     all::ListRebuild subscribers(m_pLstEndPointInt, kEndPointsInt);
-    // The subscriber with that id, taken over when `keep` accepts it, else made.
-    auto subscriber = [&](int place, int port, int index, bool s0Bus, const std::string &number,
+    // The subscriber with that id, taken over when it is on the same kind of port, else
+    // made with the number `number()` gives (asked only then).
+    auto subscriber = [&](int place, int port, int index, bool s0Bus, auto number,
                           auto makeNew) -> CData_EndPointInt * {
         const std::uint32_t id = ObjectId::Make(ObjType::EndPointInt, place, port, index);
         auto *old = dynamic_cast<CData_EndPointInt *>(subscribers.Old(id));
@@ -181,7 +187,7 @@ int CData_All::Update_PortToEndPoint()
                 claim(*tln);
             return tln;
         }
-        auto fresh = std::make_unique<CData_EndPointInt>(place, port, index, number);
+        auto fresh = std::make_unique<CData_EndPointInt>(place, port, index, number());
         makeNew(*fresh);
         return static_cast<CData_EndPointInt *>(subscribers.Add(std::move(fresh)));
     };
@@ -207,8 +213,9 @@ int CData_All::Update_PortToEndPoint()
         }
         case kIntPmp:
             for (int i = 0; i < 10; ++i)
-                if (auto *tln = subscriber(place, index, i, true, DefaultNumber(p, place, index, i, false),
-                                           [](CData_EndPointInt &) {})) {
+                if (auto *tln = subscriber(
+                        place, index, i, true, [&] { return DefaultNumber(p, place, index, i, false); },
+                        [](CData_EndPointInt &) {})) {
                     tln->fS0Bus = 1;
                     tln->fNoKnock = 0;
                 }
@@ -223,8 +230,9 @@ int CData_All::Update_PortToEndPoint()
                 ab->ePortAbType = 0;
             if (p.m_fAbOffNoTln && ab->ePortAbType == 0)
                 break;
-            const std::string number =
-                p.m_fMsnInt9 && ab->IsTfe() ? std::string("9") : DefaultNumber(p, place, index, 0, true);
+            const auto number = [&] {
+                return p.m_fMsnInt9 && ab->IsTfe() ? std::string("9") : DefaultNumber(p, place, index, 0, true);
+            };
             if (auto *tln = subscriber(place, index, 0, false, number, [&](CData_EndPointInt &fresh) {
                     if (ab->IsVoiceMail())
                         fresh.SetVoiceMail();

@@ -83,10 +83,12 @@ int ClearRepeated(std::span<std::string> members)
 {
     if (!Caps().m_fSignalInOut)
         return 1;
+    // An empty member repeats nothing (clearing its empty repeats changes nothing).
     for (std::size_t i = 0; i < members.size(); ++i)
-        for (std::size_t j = i + 1; j < members.size(); ++j)
-            if (members[j] == members[i])
-                members[j].clear();
+        if (!members[i].empty())
+            for (std::size_t j = i + 1; j < members.size(); ++j)
+                if (members[j] == members[i])
+                    members[j].clear();
     return 1;
 }
 
