@@ -64,22 +64,6 @@ int CData::Transform(int)
     return 0;
 }
 
-void CData::SetName(std::string_view typeName)
-{
-    // "%08X" by hand: every record of a load is named, a thousand phonebook entries twice.
-    char name[RecordName::kCapacity];
-    const std::size_t typeSize = std::min(typeName.size(), sizeof name - 9);
-    std::memcpy(name, typeName.data(), typeSize);
-    char *id = name + typeSize;
-    *id++ = '_';
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        const unsigned byte = (m_uiId >> shift) & 0xFF;
-        *id++ = kHex[byte >> 4];
-        *id++ = kHex[byte & 0xF];
-    }
-    m_sName.Assign({name, typeSize + 9});
-}
-
 RecordName CData::GetSection(int version, int legacyType) const
 {
     RecordName section = m_sName;

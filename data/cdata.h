@@ -76,7 +76,9 @@ public:
     void SetId(std::uint32_t id) { m_uiId = id; }
     // The object's name and document section: type name, "_" and the id as "%08X".
     std::string_view GetName() const { return m_sName; }
-    void SetName(std::string_view typeName);
+    // Inline, so that the type name's copy is one of known size: every record of a load
+    // is named.
+    void SetName(std::string_view typeName) { m_sName.AssignNamed(typeName, m_uiId); }
     // The section in a file of layout `version`: in version 1 the two type digits of the
     // id are replaced by `legacyType` as "%02X" (team lists pass 0, 1, 2 for their kinds
     // 0x10, 0x11, 0x12; every other record 0).

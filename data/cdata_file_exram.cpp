@@ -69,6 +69,7 @@ int CData_FileExRam::Open(int read)
     }
     m_error = Error::None;
     m_section.clear();
+    m_sectionNamed = true;
     m_lookedUp.clear();
     m_lookedUpFound = false;
     m_sectionFound = false;
@@ -169,7 +170,7 @@ int CData_FileExRam::NotOpenForWriting()
 
 bool CData_FileExRam::SelectSection(std::string_view section)
 {
-    if (section == m_section)
+    if (m_sectionNamed && section == m_section)
         return m_sectionFound;
     std::uint32_t first = 0;
     const bool found = FindSection(section, &first);
@@ -180,6 +181,7 @@ bool CData_FileExRam::SelectSection(std::string_view section)
 void CData_FileExRam::EnterSection(std::string_view section, bool found, std::uint32_t first)
 {
     m_section.assign(section);
+    m_sectionNamed = true;
     m_sectionFound = found;
     m_anySectionAsked = true;
     if (found) {
@@ -215,7 +217,7 @@ int CData_FileExRam::FindValue(std::string_view section, std::string_view key, s
     bool inSection;
     if (place && place->found) {
         if (!m_sectionFound || place->first != m_sectionStart)
-            EnterSection(section, true, place->first);
+            EnterPlace(*place);
         inSection = true;
     } else {
         inSection = SelectSection(section);

@@ -132,10 +132,13 @@ public:
     int GetString(const SectionPlace &place, std::string_view section, std::string_view key, std::string_view def,
                   std::string_view *out, std::size_t maxChars)
     {
-        if (m_mode == Mode::Reading && place.found && m_sectionFound && place.first == m_sectionStart &&
-            KeyAtCursor(key, out)) {
-            *out = out->substr(0, maxChars);
-            return 1;
+        if (m_mode == Mode::Reading && place.found) {
+            if (!m_sectionFound || place.first != m_sectionStart)
+                EnterPlace(place);
+            if (KeyAtCursor(key, out)) {
+                *out = out->substr(0, maxChars);
+                return 1;
+            }
         }
         return GetStringSearched(place, section, key, def, out, maxChars);
     }
@@ -179,6 +182,15 @@ private:
     bool SelectSection(std::string_view section);
     // Makes the section current, its reading position at its start.
     void EnterSection(std::string_view section, bool found, std::uint32_t first);
+    // The same for a found place, its name not copied: a later read by name looks the
+    // section up again.
+    void EnterPlace(const SectionPlace &place)
+    {
+        m_sectionNamed = false;
+        m_sectionFound = true;
+        m_anySectionAsked = m_anySectionFound = true;
+        m_sectionStart = m_cursor = place.first;
+    }
     // Looks the section up in the index; a record asks HasSection and then reads from
     // the same section, so the last answer is kept and serves both.
     bool FindSection(std::string_view section, std::uint32_t *first);
@@ -194,6 +206,7 @@ private:
     bool m_anySectionAsked = false;
     bool m_anySectionFound = false;
     std::string m_section;
+    bool m_sectionNamed = true; // m_section names the current reading section
     std::string m_lookedUp; // the section FindSection answered last...
     bool m_lookedUpFound = false;
     std::uint32_t m_lookedUpFirst = 0; // ...and its first line

@@ -25,6 +25,17 @@ public:
         m_size = static_cast<std::uint8_t>(std::min(text.size(), kCapacity));
         std::memcpy(m_text.data(), text.data(), m_size);
     }
+    // typeName "_" and the id as eight upper-case hex digits ("%08X" by hand), in place.
+    void AssignNamed(std::string_view typeName, std::uint32_t id)
+    {
+        const std::size_t typeSize = std::min(typeName.size(), kCapacity - 9);
+        std::memcpy(m_text.data(), typeName.data(), typeSize);
+        char *out = m_text.data() + typeSize;
+        *out++ = '_';
+        for (int shift = 28; shift >= 0; shift -= 4)
+            *out++ = "0123456789ABCDEF"[(id >> shift) & 0xF];
+        m_size = static_cast<std::uint8_t>(typeSize + 9);
+    }
     std::string_view View() const { return {m_text.data(), m_size}; }
     operator std::string_view() const { return View(); }
     std::size_t Size() const { return m_size; }
