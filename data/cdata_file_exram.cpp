@@ -312,6 +312,20 @@ bool CData_FileExRam::HasSection(std::string_view section)
 CData_FileExRam::SectionPlace CData_FileExRam::FindPlace(std::string_view section)
 {
     SectionPlace place;
+    // Records are read in the order they were written: the header right behind the
+    // keys just read is the usual answer. It is the index's answer too when no two
+    // sections share a name (else the first of them is, and the index decides).
+    if (m_mode == Mode::Reading && m_cursor < m_lineSizes.size()) {
+        const char *line = m_lines->Get(m_cursor);
+        const std::string_view header =
+            line[0] == '[' ? std::string_view(line + 1, m_lineSizes[m_cursor] - 1) : std::string_view();
+        if (line[0] == '[' && (header == section || CompareNoCase(header, section) == 0) &&
+            !m_sections->HasEqualKeys()) {
+            place = {true, static_cast<std::uint32_t>(m_cursor + 1)};
+            m_anySectionAsked = m_anySectionFound = true;
+            return place;
+        }
+    }
     // Straight to the index: the place itself is what the record keeps.
     place.found = m_mode == Mode::Reading && m_sections->Lookup(section, &place.first) != nullptr;
     m_anySectionAsked = m_anySectionAsked || m_mode == Mode::Reading;

@@ -150,8 +150,10 @@ void CMap_StrPtr::IndexNewPairs()
         const std::string_view key(m_pairs[m_indexed].key);
         const std::uint32_t hash = FoldedHash(key);
         Slot &slot = Probe(key, hash);
-        if (slot.pair == 0) // an equal key added before stays
+        if (slot.pair == 0)
             slot = {hash, static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(m_indexed + 1)};
+        else
+            m_equalKeys = true; // an equal key added before stays
     }
 }
 

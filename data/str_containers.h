@@ -51,6 +51,12 @@ public:
     // The stored key (null when absent) and its value through `value`.
     const char *Lookup(std::string_view key, std::uint32_t *value);
     std::size_t GetCount() const { return m_pairs.size(); }
+    // Whether two of the keys are equal (then Lookup's choice among them matters).
+    bool HasEqualKeys()
+    {
+        IndexNewPairs();
+        return m_equalKeys;
+    }
 
 private:
     struct Pair {
@@ -73,6 +79,7 @@ private:
     std::vector<Pair> m_pairs;
     std::vector<Slot> m_slots; // a power of two in size, at most half full
     std::size_t m_indexed = 0; // pairs in the table
+    bool m_equalKeys = false;
 };
 
 // Compares two texts byte by byte with ASCII letters folded to lower case: <0, 0, >0.

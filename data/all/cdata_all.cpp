@@ -1,5 +1,7 @@
 #include "data/all/cdata_all.h"
 
+#include <typeinfo>
+
 #include "data/all/pass_helpers.h"
 #include "data/edition_context.h"
 #include "data/object_id.h"
@@ -255,7 +257,9 @@ template <class Entry>
 void SortList(CData_LstData &list, int column1, int column2)
 {
     list.SortRenumbered(column1, column2, [](CData &element, unsigned position) {
-        auto *entry = dynamic_cast<Entry *>(&element);
+        // The list holds only entries of its kind: the exact type is checked first, as the
+        // cast's search of the hierarchy costs more than the renumbering.
+        auto *entry = typeid(element) == typeid(Entry) ? static_cast<Entry *>(&element) : dynamic_cast<Entry *>(&element);
         if (entry)
             entry->Renumber(static_cast<int>(position));
         return entry != nullptr;

@@ -32,6 +32,16 @@ struct CData_FileExRamRead : ::testing::Test {
         WriteAll("doc.elg", bytes);
         ASSERT_EQ(file.Open(1), 1);
     }
+    // Key k of the section as a record reads it: its place found first ("missing" when
+    // the section is not there).
+    std::string ReadRecord(std::string_view section)
+    {
+        const CData_FileExRam::SectionPlace place = file.FindPlace(section);
+        std::string_view value = "missing";
+        if (place.found)
+            file.GetString(place, section, "k", "dflt", &value, 30);
+        return std::string(value);
+    }
     std::string Get(const std::string &section, const std::string &key, int *found = nullptr)
     {
         char buf[64];
@@ -128,6 +138,28 @@ TEST_F(CData_FileExRamRead, OfTwoSectionsOfOneNameTheFirstInTheFileIsRead)
     Load("\r\n[A]\r\nk=first\r\n\r\n[B]\r\nx=1\r\n\r\n[a]\r\nk=second\r\nk3=3\r\n");
     EXPECT_EQ(Get("A", "k"), "first");
     EXPECT_EQ(Get("A", "k3"), "dflt");
+}
+
+TEST_F(CData_FileExRamRead, RecordsFindTheirSectionsInAndOutOfFileOrder)
+{
+    Load("\r\n[A]\r\nk=1\r\n\r\n[B]\r\nk=2\r\n\r\n[c]\r\nk=3\r\n");
+    EXPECT_EQ(ReadRecord("A"), "1");
+    EXPECT_EQ(ReadRecord("b"), "2");
+    EXPECT_EQ(ReadRecord("C"), "3");
+    EXPECT_EQ(ReadRecord("A"), "1");
+    EXPECT_EQ(ReadRecord("C"), "3");
+    EXPECT_EQ(ReadRecord("B"), "2");
+    EXPECT_EQ(ReadRecord("D"), "missing");
+    EXPECT_EQ(Get("B", "k"), "2") << "a read by name after reads by place";
+}
+
+TEST_F(CData_FileExRamRead, ARecordWhoseNameStandsTwiceReadsTheFirstEvenRightBeforeTheSecond)
+{
+    Load("\r\n[A]\r\nk=first\r\n\r\n[B]\r\nk=b\r\n\r\n[a]\r\nk=second\r\n\r\n[C]\r\nk=c\r\n");
+    EXPECT_EQ(ReadRecord("A"), "first");
+    EXPECT_EQ(ReadRecord("B"), "b");
+    EXPECT_EQ(ReadRecord("a"), "first");
+    EXPECT_EQ(ReadRecord("C"), "c");
 }
 
 TEST_F(CData_FileExRamRead, ValuesAreCutToTheBuffer)
