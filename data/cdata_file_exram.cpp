@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "data/trace.h"
 #include "platform/files.h"
@@ -16,7 +19,28 @@ void TraceFile(std::string_view text)
     data::Trace(kTag, text);
 }
 
-constexpr const char *kLineEnds = "\r\n]";
+// The size of the line text at `c`: up to the first CR, LF or "]", or to `end`.
+// Sixteen bytes at a time where the machine has the instructions: a document's index
+// measures every one of its thousands of short lines.
+std::size_t LineTextSize(const char *c, const char *end)
+{
+    const char *p = c;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i bracket = _mm_set1_epi8(']');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                          _mm_cmpeq_epi8(bytes, bracket));
+        if (const int mask = _mm_movemask_epi8(ends))
+            return static_cast<std::size_t>(p - c) + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (p != end && *p != '\r' && *p != '\n' && *p != ']')
+        ++p;
+    return static_cast<std::size_t>(p - c);
+}
 
 
 } // namespace
@@ -108,8 +132,6 @@ void CData_FileExRam::Index()
     m_sections = std::make_unique<CMap_StrPtr>(500, 500);
     m_lineSizes.clear();
     m_lineSizes.reserve(10000);
-    // The string's own terminator ends a last line without its line end and stops the
-    // scan, as the text holds no other NUL.
     char *c = m_image.data();
     char *const end = c + m_image.size();
     while (c != end) {
@@ -120,7 +142,7 @@ void CData_FileExRam::Index()
         m_lines->Add(c);
         if (*c == '[')
             m_sections->Add(c + 1, static_cast<std::uint32_t>(m_lines->GetCount()));
-        const std::size_t size = std::strcspn(c, kLineEnds);
+        const std::size_t size = LineTextSize(c, end);
         m_lineSizes.push_back(static_cast<std::uint32_t>(size));
         c += size;
     }

@@ -77,8 +77,9 @@ int LimitedField(std::string *field, std::string_view text, const FieldRule &rul
     return 0;
 }
 
-int NumTest(char c) { return CData_Types::IsNumChar(c); }
-int MsnTest(char c) { return CData_Types::IsMsnChar(c); }
+// Objects, not functions: a function pointer would be called for every character.
+constexpr auto NumTest = [](char c) { return CData_Types::IsNumChar(c) != 0; };
+constexpr auto MsnTest = [](char c) { return CData_Types::IsMsnChar(c) != 0; };
 
 constexpr Filter kNum = &CData_Types::StrToNumStr;
 constexpr Filter kMsn = &CData_Types::StrToMsnStr;

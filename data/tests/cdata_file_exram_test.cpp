@@ -98,6 +98,21 @@ TEST_F(CData_FileExRamRead, BracketEndsALineAndTheRestIsALineOfItsOwn)
     EXPECT_EQ(Get("B", "k"), "B");
 }
 
+TEST_F(CData_FileExRamRead, LongLinesEndWhereverTheirEndStands)
+{
+    // Line ends at every place of a sixteen-byte block and beyond it, and a last line
+    // without its end.
+    const std::string value(37, 'v');
+    std::string text = "\r\n[A]\r\n";
+    for (std::size_t n = 0; n < 20; ++n)
+        text += "k" + std::to_string(n) + "=" + value.substr(0, n) + (n % 2 ? "\r\n" : "]");
+    text += "last=" + value;
+    Load(text);
+    for (std::size_t n = 0; n < 20; ++n)
+        EXPECT_EQ(Get("A", "k" + std::to_string(n)), value.substr(0, n)) << n;
+    EXPECT_EQ(Get("A", "last"), value);
+}
+
 TEST_F(CData_FileExRamRead, TheLastLineCountsWithoutItsLineEnd)
 {
     Load("[A]\nk=1\n[B]");
