@@ -87,11 +87,10 @@ public:
         while (kept < value.size() && !EndsLine(value[kept]))
             ++kept;
         char *out = m_out.Extend(key.size() + 1 + kept + 2);
-        std::memcpy(out, key.data(), key.size());
+        CopyShort(out, key.data(), key.size());
         out += key.size();
         *out++ = '=';
-        if (kept)
-            std::memcpy(out, value.data(), kept);
+        CopyShort(out, value.data(), kept);
         out += kept;
         out[0] = '\r';
         out[1] = '\n';

@@ -272,13 +272,15 @@ FileContents readWholeFile(const fs::path &path, std::uint64_t limit)
         ::close(fd);
         return result;
     }
-    // Read to the end rather than trusting the size: the file may still grow. The size
-    // seen is room enough in the common case, so the text is not copied while it grows.
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[65536];
+    // Read to the end rather than trusting the size: the file may still grow. The bytes
+    // go straight into the text, sized for what was seen and one byte more, so that the
+    // usual file takes one read and one read of its end, and no copy.
+    std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t got = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (got == bytes.size())
+            bytes.resize(2 * bytes.size());
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -288,14 +290,15 @@ FileContents readWholeFile(const fs::path &path, std::uint64_t limit)
         }
         if (n == 0)
             break;
-        if (bytes.size() + static_cast<std::size_t>(n) > limit) {
+        got += static_cast<std::size_t>(n);
+        if (got > limit) {
             result.status = ReadStatus::TooLarge;
             result.error = path.string() + ": larger than " + std::to_string(limit) + " bytes";
             ::close(fd);
             return result;
         }
-        bytes.append(buf, static_cast<std::size_t>(n));
     }
+    bytes.resize(got);
     ::close(fd);
     result.status = ReadStatus::Ok;
     result.bytes = std::move(bytes);

@@ -282,3 +282,17 @@ TEST(CData_FileExRam, ProfileStringsReadForeignIniFilesByTheSystemRules)
     EXPECT_STREQ(buf, "def");
     EXPECT_FALSE(ini.IsOpen());
 }
+
+TEST(TextBuffer, ShortAndLongCopiesKeepEveryByte)
+{
+    std::string source(40, ' ');
+    for (std::size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<char>('a' + i % 26);
+    for (std::size_t n = 0; n <= source.size(); ++n) {
+        TextBuffer buffer;
+        buffer.Append("<");
+        CopyShort(buffer.Extend(n), source.data(), n);
+        buffer.Append(">");
+        EXPECT_EQ(buffer.View(), "<" + source.substr(0, n) + ">") << n;
+    }
+}

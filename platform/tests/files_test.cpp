@@ -163,6 +163,11 @@ TEST(WholeFileRead, HonoursTheLimitAndTellsMissingFromBroken)
     EXPECT_EQ(readWholeFile("adir", 9).status, ReadStatus::Failed);
     ASSERT_TRUE(saveFileAtomically("empty", ""));
     EXPECT_TRUE(readWholeFile("empty", 0).ok());
+    // A file whose size says less than it holds is read to its end all the same.
+    const FileContents status = readWholeFile("/proc/self/status", 1 << 20);
+    ASSERT_TRUE(status.ok());
+    EXPECT_EQ(status.bytes.rfind("Name:", 0), 0u);
+    EXPECT_GT(status.bytes.size(), 100u);
 }
 
 TEST(Folders, FollowTheEnvironment)
