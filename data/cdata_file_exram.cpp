@@ -158,10 +158,17 @@ int CData_FileExRam::Close()
         result = 0;
     }
     m_mode = Mode::Closed;
-    m_out.Release();
+    // The program's one document object keeps the room of a usual document for the next
+    // save and load (grown again each time, it cost a growth per doubling and fresh pages
+    // from the system); a large document's room goes.
+    if (m_out.Capacity() > kKeptRoom)
+        m_out.Release();
+    else
+        m_out.Clear();
     m_lines.reset();
     m_lineSizes.clear();
-    m_lineSizes.shrink_to_fit();
+    if (m_lineSizes.capacity() * sizeof(std::uint32_t) > kKeptRoom)
+        m_lineSizes.shrink_to_fit();
     m_sections.reset();
     m_image.clear();
     m_image.shrink_to_fit();

@@ -39,6 +39,8 @@ public:
     static constexpr std::size_t kMaxName = 4095;
     // Largest document read; a larger file is not a document.
     static constexpr std::size_t kMaxFileSize = 16u << 20;
+    // Room for writing and for the line index that stays from one document to the next.
+    static constexpr std::size_t kKeptRoom = 1u << 20;
 
     enum class Error {
         None,

@@ -2,6 +2,7 @@
 // whole, with case, no blanks trimmed ("INCOMMING" and "TELEPHONIE" stay so).
 
 #include <initializer_list>
+#include <string_view>
 
 #include "data/cdata_types.h"
 #include "data/cdata_types_internal.h"
@@ -12,7 +13,7 @@ namespace {
 
 struct Keyword {
     int value;
-    const char *text;
+    std::string_view text; // its size known at compile time: every enumerated value read compares it
 };
 
 struct Enumeration {

@@ -51,6 +51,7 @@ public:
             std::memcpy(Extend(text.size()), text.data(), text.size());
     }
     std::string_view View() const { return {m_bytes.get(), m_size}; }
+    std::size_t Capacity() const { return m_capacity; }
     void Clear() { m_size = 0; }
     void Release()
     {
