@@ -6,7 +6,10 @@
 // does) and validated, in a folder in memory. Baseline: the same bytes written and read back
 // with plain POSIX calls in the same folder, with the same fsync and rename as the save. Both
 // sides are timed on the thread's CPU clock (the kernel's work on the files included), so that
-// a busy machine does not move the figure. The ratio is the data model's own cost.
+// a busy machine does not move the figure. The ratio is the data model's own cost. The
+// heap keeps what is freed while it runs: else the C library hands freed memory back to
+// the system and the next side to allocate pays the page faults of taking it again, which
+// moved the ratio by a fifth either way with no change in either side's own work.
 //
 // BM_DurableSave: the document's save on disk against a plain write with fsync of the file
 // and its folder; what the save adds to what the disk costs anyway.
@@ -15,6 +18,8 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +32,28 @@ constexpr double kTargetRatio = 5.0;
 constexpr double kDurableTargetRatio = 1.5;
 
 using Clock = std::chrono::steady_clock;
+
+// The heap neither trims its top nor maps large blocks apart while it lives; the C
+// library's defaults after.
+class HeapKeptWhileMeasuring {
+public:
+    HeapKeptWhileMeasuring()
+    {
+        ::mallopt(M_TRIM_THRESHOLD, kKept);
+        ::mallopt(M_MMAP_THRESHOLD, kKept);
+    }
+    ~HeapKeptWhileMeasuring()
+    {
+        ::mallopt(M_TRIM_THRESHOLD, kLibraryDefault);
+        ::mallopt(M_MMAP_THRESHOLD, kLibraryDefault);
+    }
+    HeapKeptWhileMeasuring(const HeapKeptWhileMeasuring &) = delete;
+    HeapKeptWhileMeasuring &operator=(const HeapKeptWhileMeasuring &) = delete;
+
+private:
+    static constexpr int kKept = 64 << 20;
+    static constexpr int kLibraryDefault = 128 << 10;
+};
 
 double Seconds(Clock::duration d)
 {
@@ -43,6 +70,7 @@ Clock::duration ThreadCpuNow()
 
 void BM_WholeConfiguration(benchmark::State &state)
 {
+    const HeapKeptWhileMeasuring heap;
     EditionContext context = bench::ContextOf(static_cast<Edition>(state.range(0)));
     ScopedEditionContext scope(context);
     const auto dir = bench::MemoryFolder("all");

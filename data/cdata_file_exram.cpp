@@ -107,7 +107,7 @@ int CData_FileExRam::Open(int read)
         m_mode = Mode::Writing;
         return 1;
     }
-    platform::FileContents contents = platform::readWholeFile(m_name, kMaxFileSize);
+    platform::FileContents contents = platform::readWholeFile(m_name, kMaxFileSize, std::move(m_image));
     switch (contents.status) {
     case platform::ReadStatus::Ok:
         break;
@@ -171,7 +171,8 @@ int CData_FileExRam::Close()
         m_lineSizes.shrink_to_fit();
     m_sections.reset();
     m_image.clear();
-    m_image.shrink_to_fit();
+    if (m_image.capacity() > kKeptRoom)
+        m_image.shrink_to_fit();
     return result;
 }
 

@@ -251,7 +251,7 @@ bool saveFileAtomically(const fs::path &path, std::string_view bytes, std::strin
     return true;
 }
 
-FileContents readWholeFile(const fs::path &path, std::uint64_t limit)
+FileContents readWholeFile(const fs::path &path, std::uint64_t limit, std::string &&room)
 {
     FileContents result;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -275,7 +275,8 @@ FileContents readWholeFile(const fs::path &path, std::uint64_t limit)
     // Read to the end rather than trusting the size: the file may still grow. The bytes
     // go straight into the text, sized for what was seen and one byte more, so that the
     // usual file takes one read and one read of its end, and no copy.
-    std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::string bytes = std::move(room);
+    bytes.assign(static_cast<std::size_t>(st.st_size) + 1, '\0');
     std::size_t got = 0;
     for (;;) {
         if (got == bytes.size())

@@ -48,8 +48,9 @@ struct FileContents {
     bool ok() const { return status == ReadStatus::Ok; }
 };
 
-// Reads a whole regular file of at most limit bytes.
-FileContents readWholeFile(const std::filesystem::path &path, std::uint64_t limit);
+// Reads a whole regular file of at most limit bytes. The bytes go into `room`'s memory
+// when it has enough (a caller that reads again and again hands its last text back).
+FileContents readWholeFile(const std::filesystem::path &path, std::uint64_t limit, std::string &&room = {});
 
 // Size of a regular file; empty when there is none.
 std::optional<std::uint64_t> fileSize(const std::filesystem::path &path);

@@ -84,10 +84,19 @@ int ClearRepeated(std::span<std::string> members)
     if (!Caps().m_fSignalInOut)
         return 1;
     // An empty member repeats nothing (clearing its empty repeats changes nothing).
+    // Members are numbers of a few digits: compared in place, not by a call each.
+    const auto same = [](const std::string &a, const std::string &b) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t k = 0; k < a.size(); ++k)
+            if (a[k] != b[k])
+                return false;
+        return true;
+    };
     for (std::size_t i = 0; i < members.size(); ++i)
         if (!members[i].empty())
             for (std::size_t j = i + 1; j < members.size(); ++j)
-                if (members[j] == members[i])
+                if (same(members[j], members[i]))
                     members[j].clear();
     return 1;
 }
