@@ -25,12 +25,15 @@ ListRebuild::~ListRebuild()
             m_list->Add(std::move(record));
 }
 
-std::size_t ListRebuild::PlaceOf(std::uint32_t id) const
+std::size_t ListRebuild::PlaceOf(std::uint32_t id)
 {
+    for (std::size_t p = m_lastPlace; p < m_lastPlace + 2 && p < m_oldIds.size(); ++p)
+        if (m_oldIds[p] == id)
+            return m_lastPlace = p;
     const auto at = std::lower_bound(m_oldIds.begin(), m_oldIds.end(), id);
     if (at == m_oldIds.end() || *at != id)
         return m_old.size();
-    return static_cast<std::size_t>(at - m_oldIds.begin());
+    return m_lastPlace = static_cast<std::size_t>(at - m_oldIds.begin());
 }
 
 CData *ListRebuild::Take(std::uint32_t id)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "data/cdata_lstdata.h"
@@ -42,13 +43,15 @@ public:
     void Commit();
 
 private:
-    // The old record's place, or the end when the old list had no such id.
-    std::size_t PlaceOf(std::uint32_t id) const;
+    // The old record's place, or the end when the old list had no such id. Passes ask in
+    // id order, so the place behind the last answer is tried first.
+    std::size_t PlaceOf(std::uint32_t id);
 
     std::unique_ptr<CData_LstData> &m_list;
     std::unique_ptr<CData_LstData> m_new;
     std::vector<std::unique_ptr<CData>> m_old; // a taken record leaves a null
     std::vector<std::uint32_t> m_oldIds;
+    std::size_t m_lastPlace = 0;
     bool m_committed = false;
 };
 
@@ -72,12 +75,23 @@ void ForTrunkDecade(std::string_view dialPre, bool msnInt9, Mark mark)
             mark(v);
 }
 
+// The record as a T, or null. The exact type is checked first: a list mostly holds
+// records of one kind, and the cast's search of the hierarchy costs more than most passes
+// do with a record.
+template <class T>
+T *As(CData *record)
+{
+    if (record && typeid(*record) == typeid(T))
+        return static_cast<T *>(record);
+    return dynamic_cast<T *>(record);
+}
+
 // Calls f(T&) for every element of the list that is a T, in id order.
 template <class T, class F>
 void ForEach(CData_LstData &list, F f)
 {
     for (CData *d = list.GetFirst(); d; d = list.GetNext())
-        if (auto *t = dynamic_cast<T *>(d))
+        if (auto *t = As<T>(d))
             f(*t);
 }
 
@@ -85,7 +99,7 @@ void ForEach(CData_LstData &list, F f)
 template <class T>
 T *Find(CData_LstData &list, std::uint32_t id)
 {
-    return dynamic_cast<T *>(list.Get(id));
+    return As<T>(list.Get(id));
 }
 
 void Trace(std::string_view text);

@@ -45,7 +45,7 @@ void RebuildNumbered(std::unique_ptr<CData_LstData> &list, unsigned capacity, in
 // Takes the list over, its repeated members cleared, or makes it.
 void TakeTlnLst(all::ListRebuild &rebuild, int kind, int a, int b, int c)
 {
-    if (auto *list = dynamic_cast<CData_TlnLst *>(rebuild.Take(ObjectId::Make(kind, a, b, c))))
+    if (auto *list = all::As<CData_TlnLst>(rebuild.Take(ObjectId::Make(kind, a, b, c))))
         list->ClearRepeatedMembers();
     else
         rebuild.Add(std::make_unique<CData_TlnLst>(kind, a, b, c));

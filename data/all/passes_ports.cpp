@@ -180,7 +180,7 @@ int CData_All::Update_PortToEndPoint()
     auto subscriber = [&](int place, int port, int index, bool s0Bus, auto number,
                           auto makeNew) -> CData_EndPointInt * {
         const std::uint32_t id = ObjectId::Make(ObjType::EndPointInt, place, port, index);
-        auto *old = dynamic_cast<CData_EndPointInt *>(subscribers.Old(id));
+        auto *old = all::As<CData_EndPointInt>(subscribers.Old(id));
         if (old && (old->fS0Bus != 0) == s0Bus) {
             auto *tln = static_cast<CData_EndPointInt *>(subscribers.Take(id));
             if (tln)
@@ -203,7 +203,7 @@ int CData_All::Update_PortToEndPoint()
             const int n = s0 && s0->iPpLen != 0 ? 10 : 1;
             for (int i = 0; i < n; ++i) {
                 const std::uint32_t id = ObjectId::Make(ObjType::EndPointExtS0, place, index, i);
-                auto *old = dynamic_cast<CData_EndPointExtS0 *>(endPoints.Old(id));
+                auto *old = all::As<CData_EndPointExtS0>(endPoints.Old(id));
                 if (old && old->fPmp == pmp)
                     endPoints.Take(id);
                 else
