@@ -5,11 +5,6 @@
 
 namespace records {
 
-namespace {
-// Every record key is read with at most this many characters.
-constexpr std::size_t kMaxValue = 30;
-} // namespace
-
 FileFields::FileFields(CData_FileExRam &file, int direction, std::string_view section)
     : m_file(file), m_reading(direction == 0), m_section(section)
 {
@@ -27,24 +22,10 @@ std::optional<std::string_view> FileFields::Probe(std::string_view key)
     return text;
 }
 
-void FileFields::Put(std::string_view key, std::string_view text)
+void FileFields::PutFirst(std::string_view key, std::string_view text)
 {
-    if (m_reading)
-        return;
-    // No other record began a section since this one's last key: still in its own.
-    if (m_headersSeen == m_file.SectionHeaders()) {
-        m_file.PutInSection(key, text);
-        return;
-    }
     m_file.PutString(m_section, key, text);
     m_headersSeen = m_file.SectionHeaders();
-}
-
-std::string_view FileFields::ReadText(std::string_view key, std::string_view missing)
-{
-    std::string_view text;
-    m_file.GetString(m_place, m_section, key, missing, &text, kMaxValue);
-    return text;
 }
 
 void FileFields::Value(std::string_view key, int &value, KeywordToText toText, TextToInt fromText,

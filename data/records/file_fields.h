@@ -56,12 +56,32 @@ public:
     // key reads as no id (0xFFFFFFFF).
     void Id(std::string_view key, std::uint32_t &id, std::uint32_t typeBits);
 
-    // Write one key's text as it stands (writing only).
-    void Put(std::string_view key, std::string_view text);
+    // Write one key's text as it stands (writing only). Inline, as ReadText: these two
+    // carry every value of a document.
+    void Put(std::string_view key, std::string_view text)
+    {
+        if (m_reading)
+            return;
+        // No other record began a section since this one's last key: still in its own.
+        if (m_headersSeen == m_file.SectionHeaders())
+            m_file.PutInSection(key, text);
+        else
+            PutFirst(key, text);
+    }
 
 private:
+    // Every record key is read with at most this many characters.
+    static constexpr std::size_t kMaxValue = 30;
+
     // A view into the file's text: the conversions copy what they keep.
-    std::string_view ReadText(std::string_view key, std::string_view missing = {});
+    std::string_view ReadText(std::string_view key, std::string_view missing = {})
+    {
+        std::string_view text;
+        m_file.GetString(m_place, m_section, key, missing, &text, kMaxValue);
+        return text;
+    }
+    // The record's first key, which names the section again.
+    void PutFirst(std::string_view key, std::string_view text);
 
     CData_FileExRam &m_file;
     bool m_reading;
