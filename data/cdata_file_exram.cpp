@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "data/trace.h"
 #include "platform/files.h"
@@ -19,28 +16,6 @@ void TraceFile(std::string_view text)
     data::Trace(kTag, text);
 }
 
-// The size of the line text at `c`: up to the first CR, LF or "]", or to `end`.
-// Sixteen bytes at a time where the machine has the instructions: a document's index
-// measures every one of its thousands of short lines.
-std::size_t LineTextSize(const char *c, const char *end)
-{
-    const char *p = c;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i bracket = _mm_set1_epi8(']');
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                                          _mm_cmpeq_epi8(bytes, bracket));
-        if (const int mask = _mm_movemask_epi8(ends))
-            return static_cast<std::size_t>(p - c) + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    }
-#endif
-    while (p != end && *p != '\r' && *p != '\n' && *p != ']')
-        ++p;
-    return static_cast<std::size_t>(p - c);
-}
 
 
 } // namespace
@@ -104,6 +79,7 @@ int CData_FileExRam::Open(int read)
     if (!read) {
         m_out.Clear();
         m_headers = 0;
+        m_headerAt = m_headerSize = 0;
         m_mode = Mode::Writing;
         return 1;
     }
@@ -142,7 +118,7 @@ void CData_FileExRam::Index()
         m_lines->Add(c);
         if (*c == '[')
             m_sections->Add(c + 1, static_cast<std::uint32_t>(m_lines->GetCount()));
-        const std::size_t size = LineTextSize(c, end);
+        const std::size_t size = document_text::LineTextSize(c, end);
         m_lineSizes.push_back(static_cast<std::uint32_t>(size));
         c += size;
     }
@@ -180,13 +156,15 @@ int CData_FileExRam::PutString(std::string_view section, std::string_view key, s
 {
     if (m_mode != Mode::Writing)
         return NotOpenForWriting();
-    if (section != m_section) {
-        m_section.assign(section);
+    // The current section's name is read where its header stands in the text written.
+    if (section != m_out.View().substr(m_headerAt, m_headerSize)) {
         char *out = m_out.Extend(3 + section.size() + 3);
         std::memcpy(out, "\r\n[", 3);
         if (!section.empty())
             std::memcpy(out + 3, section.data(), section.size());
         std::memcpy(out + 3 + section.size(), "]\r\n", 3);
+        m_headerAt = m_out.View().size() - section.size() - 3;
+        m_headerSize = section.size();
         ++m_headers;
     }
     return PutInSection(key, value);

@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/line_scan.h"
 #include "data/str_containers.h"
 #include "data/text_buffer.h"
 
@@ -85,9 +86,7 @@ public:
     {
         if (m_mode != Mode::Writing)
             return NotOpenForWriting();
-        std::size_t kept = 0;
-        while (kept < value.size() && !EndsLine(value[kept]))
-            ++kept;
+        const std::size_t kept = document_text::LineTextSize(value.data(), value.data() + value.size());
         char *out = m_out.Extend(key.size() + 1 + kept + 2);
         CopyShort(out, key.data(), key.size());
         out += key.size();
@@ -219,4 +218,6 @@ private:
     std::size_t m_sectionStart = 0;
     TextBuffer m_out;
     std::uint32_t m_headers = 0;
+    std::size_t m_headerAt = 0; // the current section's name in m_out (none: empty)
+    std::size_t m_headerSize = 0;
 };
