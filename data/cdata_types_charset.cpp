@@ -1,8 +1,11 @@
 // The PABX character set: the two tables of characters it can show (in its sorting
 // order), membership, collation ranks and the translation between PC and PABX codes.
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "data/cdata_types.h"
 #include "data/cdata_types_internal.h"
@@ -111,8 +114,21 @@ const std::array<unsigned char, 256> &cdata_types::CharSetMembers()
 
 int CData_Types::CharSetCompare(std::string_view a, std::string_view b)
 {
+    // The common prefix eight bytes at a time: sorted names share long ones ("Name 0001").
+    const std::size_t common = std::min(a.size(), b.size());
     std::size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i])
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= common; i += 8) {
+            std::uint64_t wa, wb;
+            std::memcpy(&wa, a.data() + i, 8);
+            std::memcpy(&wb, b.data() + i, 8);
+            if (wa != wb) {
+                i += static_cast<std::size_t>(std::countr_zero(wa ^ wb)) / 8;
+                break;
+            }
+        }
+    }
+    while (i < common && a[i] == b[i])
         ++i;
     if (i == a.size() && i == b.size())
         return 0;
