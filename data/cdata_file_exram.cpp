@@ -278,7 +278,7 @@ int CData_FileExRam::GetString(std::string_view section, std::string_view key, s
 }
 
 int CData_FileExRam::GetStringSearched(const SectionPlace &place, std::string_view section, std::string_view key,
-                                    std::string_view def, std::string_view *out, std::size_t maxChars)
+                                       std::string_view def, std::string_view *out, std::size_t maxChars)
 {
     std::string_view value = def;
     const int found = FindValue(section, key, &value, &place);

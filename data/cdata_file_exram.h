@@ -10,7 +10,10 @@
 //     name the first in the file is found;
 //   - keys match with case, only when "=" follows the key at once, and only within the
 //     current section (up to the next "[" line); the search starts behind the last hit
-//     and wraps once to the section start, so keys read in written order cost one step.
+//     and wraps once to the section start, so keys read in written order cost one step;
+//   - a record finds its section once (FindPlace) and reads its keys within it; the
+//     header right behind the keys just read is taken without a look-up when no two
+//     sections share a name.
 //
 // Writing produces, for every change of section, CR LF "[" section "]" CR LF, and for
 // every value key "=" value CR LF (the file thus begins with an empty line). A value is
@@ -173,7 +176,7 @@ private:
         return true;
     }
     int GetStringSearched(const SectionPlace &place, std::string_view section, std::string_view key,
-                       std::string_view def, std::string_view *out, std::size_t maxChars);
+                          std::string_view def, std::string_view *out, std::size_t maxChars);
     int NotOpenForWriting();
 
     int Fail(Error error);
