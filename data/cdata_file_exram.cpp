@@ -111,7 +111,7 @@ void CData_FileExRam::Index()
     char *c = m_image.data();
     char *const end = c + m_image.size();
     while (c != end) {
-        if (EndsLine(*c)) { // empty lines are not indexed
+        if (document_text::EndsLine(*c)) { // empty lines are not indexed
             *c++ = '\0';
             continue;
         }

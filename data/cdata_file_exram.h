@@ -152,7 +152,6 @@ public:
 private:
     enum class Mode { Closed, Reading, Writing };
 
-    static bool EndsLine(char c) { return c == '\r' || c == '\n' || c == ']'; }
     // A key's few bytes compared in place: a call to memcmp costs more than the compare.
     static bool SameBytes(const char *text, std::string_view key)
     {

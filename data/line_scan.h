@@ -10,6 +10,12 @@
 
 namespace document_text {
 
+// CR, LF and "]" end a line's text.
+inline bool EndsLine(char c)
+{
+    return c == '\r' || c == '\n' || c == ']';
+}
+
 // The size of the line text at `c`: up to the first CR, LF or "]", or to `end`.
 inline std::size_t LineTextSize(const char *c, const char *end)
 {
@@ -26,7 +32,7 @@ inline std::size_t LineTextSize(const char *c, const char *end)
             return static_cast<std::size_t>(p - c) + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
 #endif
-    while (p != end && *p != '\r' && *p != '\n' && *p != ']')
+    while (p != end && !EndsLine(*p))
         ++p;
     return static_cast<std::size_t>(p - c);
 }
