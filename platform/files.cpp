@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -173,16 +174,35 @@ TemporaryFile createTemporary(const fs::path &folder, const fs::path &target)
     return temp;
 }
 
+// Gives an open file the name, as link(2) would: by the descriptor itself where the kernel
+// lets this writer do so (it spares a walk through /proc on every save), else through the
+// descriptor's entry in /proc. A refusal is remembered, so that it costs one call per run.
+int linkDescriptor(int fd, const std::string &name)
+{
+    static std::atomic<bool> byDescriptorRefused{false};
+    const bool tried = !byDescriptorRefused.load(std::memory_order_relaxed);
+    if (tried) {
+        if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM && errno != EINVAL)
+            return -1;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const int result = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    if (tried && result == 0)
+        byDescriptorRefused.store(true, std::memory_order_relaxed); // a refusal, not a missing folder
+    return result;
+}
+
 // Links an unnamed temporary file in under a temporary name, just before the rename.
 bool nameTemporary(TemporaryFile &temp, const fs::path &folder, const fs::path &target)
 {
     if (!temp.name.empty())
         return true;
     const std::string base = (folder / (temporaryPrefix(target) + std::to_string(::getpid()) + ".")).string();
-    const std::string self = "/proc/self/fd/" + std::to_string(temp.fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = base + randomSuffix();
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (linkDescriptor(temp.fd, name) == 0) {
             temp.name = name;
             return true;
         }
