@@ -152,14 +152,7 @@ public:
 private:
     enum class Mode { Closed, Reading, Writing };
 
-    // A key's few bytes compared in place: a call to memcmp costs more than the compare.
-    static bool SameBytes(const char *text, std::string_view key)
-    {
-        for (std::size_t i = 0; i < key.size(); ++i)
-            if (text[i] != key[i])
-                return false;
-        return true;
-    }
+    static bool SameBytes(const char *text, std::string_view key) { return SameShort(text, key.data(), key.size()); }
     // The key's line at the reading position, which then moves behind it; false when
     // that line holds another key or a section header.
     bool KeyAtCursor(std::string_view key, std::string_view *value)

@@ -34,6 +34,35 @@ inline void CopyShort(char *to, const char *from, std::size_t n)
     }
 }
 
+// Whether n bytes are equal, n mostly below sixteen (a key): as CopyShort, two
+// overlapping fixed-size loads a side instead of a byte loop or a call to memcmp.
+inline bool SameShort(const char *a, const char *b, std::size_t n)
+{
+    if (n >= 8 && n <= 16) {
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&a1, a + n - 8, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&b1, b + n - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    if (n >= 4 && n < 8) {
+        std::uint32_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 4);
+        std::memcpy(&a1, a + n - 4, 4);
+        std::memcpy(&b0, b, 4);
+        std::memcpy(&b1, b + n - 4, 4);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+    return std::memcmp(a, b, n) == 0;
+}
+
 class TextBuffer {
 public:
     // Room for n more bytes at the end, to be filled by the caller.

@@ -296,3 +296,16 @@ TEST(TextBuffer, ShortAndLongCopiesKeepEveryByte)
         EXPECT_EQ(buffer.View(), "<" + source.substr(0, n) + ">") << n;
     }
 }
+
+TEST(TextBuffer, ShortComparesSeeADifferenceAtEveryPlace)
+{
+    const std::string a(40, 'k');
+    for (std::size_t n = 0; n <= a.size(); ++n) {
+        EXPECT_TRUE(SameShort(a.data(), a.data(), n)) << n;
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string b = a;
+            b[i] = 'K';
+            EXPECT_FALSE(SameShort(a.data(), b.data(), n)) << n << " " << i;
+        }
+    }
+}
