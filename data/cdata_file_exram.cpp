@@ -108,20 +108,28 @@ void CData_FileExRam::Index()
     m_sections = std::make_unique<CMap_StrPtr>(500, 500);
     m_lineSizes.clear();
     m_lineSizes.reserve(10000);
-    char *c = m_image.data();
-    char *const end = c + m_image.size();
-    while (c != end) {
-        if (document_text::EndsLine(*c)) { // empty lines are not indexed
-            *c++ = '\0';
-            continue;
+    // The lines go through plain pointers into room made a thousand at a time: added one
+    // by one, each cost two checks of its array and the reloads that the bytes written
+    // into the text force on them.
+    constexpr std::size_t kRoom = 1024;
+    const char **line = nullptr;
+    std::uint32_t *size = nullptr;
+    std::size_t left = 0;
+    document_text::SplitLines(m_image.data(), m_image.size(), [&](const char *start, std::size_t n) {
+        if (left == 0) {
+            line = m_lines->Extend(kRoom);
+            m_lineSizes.resize(m_lineSizes.size() + kRoom);
+            size = m_lineSizes.data() + m_lineSizes.size() - kRoom;
+            left = kRoom;
         }
-        m_lines->Add(c);
-        if (*c == '[')
-            m_sections->Add(c + 1, static_cast<std::uint32_t>(m_lines->GetCount()));
-        const std::size_t size = document_text::LineTextSize(c, end);
-        m_lineSizes.push_back(static_cast<std::uint32_t>(size));
-        c += size;
-    }
+        if (*start == '[') // the value: the line count with this line
+            m_sections->Add(start + 1, static_cast<std::uint32_t>(m_lines->GetCount() - left + 1));
+        *line++ = start;
+        *size++ = static_cast<std::uint32_t>(n);
+        --left;
+    });
+    m_lines->Unextend(left);
+    m_lineSizes.resize(m_lineSizes.size() - left);
 }
 
 int CData_FileExRam::Close()

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/default_init_allocator.h"
 #include "data/line_scan.h"
 #include "data/str_containers.h"
 #include "data/text_buffer.h"
@@ -207,7 +208,8 @@ private:
     std::uint32_t m_lookedUpFirst = 0; // ...and its first line
     std::string m_image; // the text read, its line ends replaced by NULs
     std::unique_ptr<CLst_StrPtr> m_lines;
-    std::vector<std::uint32_t> m_lineSizes; // beside m_lines: no key match or value measures a line again
+    // Beside m_lines: no key match or value measures a line again.
+    std::vector<std::uint32_t, DefaultInitAllocator<std::uint32_t>> m_lineSizes;
     std::unique_ptr<CMap_StrPtr> m_sections;
     std::size_t m_cursor = 0;
     std::size_t m_sectionStart = 0;

@@ -15,7 +15,7 @@ unsigned char Fold(char c)
 }
 
 // Grows like the fixed arrays the indexes are: by the growth step once full.
-template <typename T> void GrowForOneMore(std::vector<T> &v, std::size_t growth)
+template <typename Vector> void GrowForOneMore(Vector &v, std::size_t growth)
 {
     if (v.size() == v.capacity())
         v.reserve(v.capacity() + std::max<std::size_t>(growth, 1));
@@ -49,6 +49,14 @@ CLst_StrPtr::~CLst_StrPtr()
 void CLst_StrPtr::Grow()
 {
     GrowForOneMore(m_items, m_growth);
+}
+
+const char **CLst_StrPtr::Extend(std::size_t n)
+{
+    if (m_items.capacity() - m_items.size() < n)
+        m_items.reserve(std::max(m_items.capacity() + std::max<std::size_t>(m_growth, 1), m_items.size() + n));
+    m_items.resize(m_items.size() + n);
+    return m_items.data() + m_items.size() - n;
 }
 
 namespace {

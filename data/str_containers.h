@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/default_init_allocator.h"
+
 // An array of text pointers in the order added.
 class CLst_StrPtr {
 public:
@@ -26,13 +28,18 @@ public:
     // The pointer at index, or null beyond the count.
     const char *Get(std::size_t index) const { return index < m_items.size() ? m_items[index] : nullptr; }
     std::size_t GetCount() const { return m_items.size(); }
+    // Room for n more pointers at the end, counted at once and written by the caller: a
+    // document's index writes its thousands of lines so, without a check per line.
+    const char **Extend(std::size_t n);
+    // Drops the last n pointers (room made by Extend and left unused).
+    void Unextend(std::size_t n) { m_items.resize(m_items.size() - n); }
 
 private:
     // By the growth step, like the fixed array it stands for.
     void Grow();
 
     std::size_t m_growth;
-    std::vector<const char *> m_items;
+    std::vector<const char *, DefaultInitAllocator<const char *>> m_items;
 };
 
 // Pairs (key text, 32-bit value), looked up by key without regard to ASCII case. A hash

@@ -44,7 +44,7 @@ struct CData_FileExRamRead : ::testing::Test {
     }
     std::string Get(const std::string &section, const std::string &key, int *found = nullptr)
     {
-        char buf[64];
+        char buf[256];
         int r = file.GetString(section, key, "dflt", buf, sizeof buf);
         if (found)
             *found = r;
@@ -100,17 +100,22 @@ TEST_F(CData_FileExRamRead, BracketEndsALineAndTheRestIsALineOfItsOwn)
 
 TEST_F(CData_FileExRamRead, LongLinesEndWhereverTheirEndStands)
 {
-    // Line ends at every place of a sixteen-byte block and beyond it, and a last line
-    // without its end.
-    const std::string value(37, 'v');
+    // Line ends at every place of a sixteen- and a sixty-four-byte block, lines across one
+    // and several blocks, runs of line ends across blocks, more lines than the index makes
+    // room for at once, and a last line without its end.
+    const std::string value(150, 'v');
     std::string text = "\r\n[A]\r\n";
-    for (std::size_t n = 0; n < 20; ++n)
-        text += "k" + std::to_string(n) + "=" + value.substr(0, n) + (n % 2 ? "\r\n" : "]");
-    text += "last=" + value;
+    for (std::size_t n = 0; n < 140; ++n)
+        text += "k" + std::to_string(n) + "=" + value.substr(0, n) + (n % 3 == 0 ? "\r\n" : n % 3 == 1 ? "]" : std::string(n, '\n'));
+    for (std::size_t n = 0; n < 3000; ++n)
+        text += "\r\n[S" + std::to_string(n) + "]\r\nk=" + std::to_string(n);
+    text += "\r\nlast=" + value;
     Load(text);
-    for (std::size_t n = 0; n < 20; ++n)
+    for (std::size_t n = 0; n < 140; ++n)
         EXPECT_EQ(Get("A", "k" + std::to_string(n)), value.substr(0, n)) << n;
-    EXPECT_EQ(Get("A", "last"), value);
+    for (std::size_t n = 0; n < 3000; n += 7)
+        EXPECT_EQ(Get("S" + std::to_string(n), "k"), std::to_string(n)) << n;
+    EXPECT_EQ(Get("S2999", "last"), value);
 }
 
 TEST_F(CData_FileExRamRead, TheLastLineCountsWithoutItsLineEnd)
