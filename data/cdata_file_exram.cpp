@@ -165,7 +165,7 @@ int CData_FileExRam::PutString(std::string_view section, std::string_view key, s
     if (m_mode != Mode::Writing)
         return NotOpenForWriting();
     // The current section's name is read where its header stands in the text written.
-    if (section != m_out.View().substr(m_headerAt, m_headerSize)) {
+    if (section.size() != m_headerSize || !SameShort(section.data(), m_out.View().data() + m_headerAt, m_headerSize)) {
         char *out = m_out.Extend(3 + section.size() + 3);
         std::memcpy(out, "\r\n[", 3);
         if (!section.empty())
@@ -335,7 +335,8 @@ CData_FileExRam::SectionPlace CData_FileExRam::FindPlace(std::string_view sectio
         const char *line = m_lines->Get(m_cursor);
         const std::string_view header =
             line[0] == '[' ? std::string_view(line + 1, m_lineSizes[m_cursor] - 1) : std::string_view();
-        if (line[0] == '[' && (header == section || CompareNoCase(header, section) == 0) &&
+        if (line[0] == '[' && header.size() == section.size() &&
+            (SameShort(header.data(), section.data(), header.size()) || CompareNoCase(header, section) == 0) &&
             !m_sections->HasEqualKeys()) {
             place = {true, static_cast<std::uint32_t>(m_cursor + 1)};
             m_anySectionAsked = m_anySectionFound = true;

@@ -61,7 +61,8 @@ public:
     // Whether two of the keys are equal (then Lookup's choice among them matters).
     bool HasEqualKeys()
     {
-        IndexNewPairs();
+        if (m_indexed != m_pairs.size())
+            IndexNewPairs();
         return m_equalKeys;
     }
 

@@ -34,10 +34,22 @@ inline void CopyShort(char *to, const char *from, std::size_t n)
     }
 }
 
-// Whether n bytes are equal, n mostly below sixteen (a key): as CopyShort, two
-// overlapping fixed-size loads a side instead of a byte loop or a call to memcmp.
+// Whether n bytes are equal, n mostly below 32 (a key, a section name): as CopyShort,
+// overlapping fixed-size loads instead of a byte loop or a call to memcmp.
 inline bool SameShort(const char *a, const char *b, std::size_t n)
 {
+    if (n > 16 && n <= 32) {
+        std::uint64_t a0, a1, a2, a3, b0, b1, b2, b3;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&a1, a + 8, 8);
+        std::memcpy(&a2, a + n - 16, 8);
+        std::memcpy(&a3, a + n - 8, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&b1, b + 8, 8);
+        std::memcpy(&b2, b + n - 16, 8);
+        std::memcpy(&b3, b + n - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1) | (a2 ^ b2) | (a3 ^ b3)) == 0;
+    }
     if (n >= 8 && n <= 16) {
         std::uint64_t a0, a1, b0, b1;
         std::memcpy(&a0, a, 8);
