@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -100,20 +101,28 @@ bool writeAll(int fd, std::string_view bytes, int &err)
 
 // Temporary files are named ".<file>.<writer's pid>.<six random characters>", so that the
 // next save of the file can tell the leftovers of writers that were killed.
-std::string temporaryPrefix(const fs::path &target)
+std::string temporaryPrefix(std::string_view name)
 {
-    return "." + target.filename().string() + ".";
+    std::string prefix;
+    prefix.reserve(name.size() + 2);
+    prefix += '.';
+    prefix += name;
+    prefix += '.';
+    return prefix;
 }
 
-std::string randomSuffix()
+std::string temporaryName(std::string_view prefix, pid_t pid)
 {
     static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
-    std::string suffix(6, ' ');
-    for (char &c : suffix)
-        c = kChars[pick(generator)];
-    return suffix;
+    constexpr std::uint64_t kCount = sizeof kChars - 1;
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    std::uint64_t draw = generator(); // six characters of one draw (62^6 < 2^64)
+    std::string name(prefix);
+    name += std::to_string(pid);
+    name += '.';
+    for (int i = 0; i < 6; ++i, draw /= kCount)
+        name += kChars[draw % kCount];
+    return name;
 }
 
 // The writer's pid in a temporary file's name, or 0 when the name is not one of ours.
@@ -134,38 +143,64 @@ pid_t writerOf(std::string_view name, std::string_view prefix)
     return pid;
 }
 
-// The folder is read through `folder`, which stays open for the flush after the rename.
-void removeLeftoversOfDeadWriters(DIR *folder, const fs::path &target)
+// The folder's entries are read straight from the open folder, which stays open for the
+// steps of the save and the flush after the rename.
+void removeLeftoversOfDeadWriters(int folder, std::string_view prefix, pid_t self)
 {
-    const std::string prefix = temporaryPrefix(target);
-    const pid_t self = ::getpid();
-    while (const dirent *entry = ::readdir(folder)) {
-        const pid_t writer = writerOf(entry->d_name, prefix);
-        if (writer <= 0 || writer == self)
-            continue;
-        if (::kill(writer, 0) == 0 || errno != ESRCH)
-            continue; // still writing (or not ours to judge)
-        ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    alignas(8) char entries[8192];
+    for (;;) {
+        const ssize_t n = ::getdents64(folder, entries, sizeof entries);
+        if (n <= 0)
+            return;
+        for (ssize_t at = 0; at < n;) {
+            const auto *entry = reinterpret_cast<const struct dirent64 *>(entries + at);
+            at += entry->d_reclen;
+            const pid_t writer = writerOf(entry->d_name, prefix);
+            if (writer <= 0 || writer == self)
+                continue;
+            if (::kill(writer, 0) == 0 || errno != ESRCH)
+                continue; // still writing (or not ours to judge)
+            ::unlinkat(folder, entry->d_name, 0);
+        }
     }
 }
 
+// The folder of a save, opened once: every step names its file relative to it.
+struct Folder {
+    int fd = -1;
+    bool readable = false; // else opened only to name files in (no clean-up, no flush)
+    explicit Folder(const std::string &path)
+    {
+        fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        readable = fd >= 0;
+        if (!readable)
+            fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    ~Folder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+};
+
 struct TemporaryFile {
     int fd = -1;
-    std::string name; // empty while the file has no name
+    std::string name; // in the folder; empty while the file has no name
 };
 
 // An unnamed file in the folder where the file system has them, so that a writer killed
 // before the end leaves nothing; else a named one.
-TemporaryFile createTemporary(const fs::path &folder, const fs::path &target)
+TemporaryFile createTemporary(const Folder &folder, std::string_view prefix, pid_t self)
 {
     TemporaryFile temp;
-    temp.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    temp.fd = ::openat(folder.fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (temp.fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
         return temp;
-    const std::string base = (folder / (temporaryPrefix(target) + std::to_string(::getpid()) + ".")).string();
     for (int attempt = 0; attempt < 100 && temp.fd < 0; ++attempt) {
-        temp.name = base + randomSuffix();
-        temp.fd = ::open(temp.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        temp.name = temporaryName(prefix, self);
+        temp.fd = ::openat(folder.fd, temp.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (temp.fd < 0 && errno != EEXIST)
             break;
     }
@@ -174,36 +209,36 @@ TemporaryFile createTemporary(const fs::path &folder, const fs::path &target)
     return temp;
 }
 
-// Gives an open file the name, as link(2) would: by the descriptor itself where the kernel
-// lets this writer do so (it spares a walk through /proc on every save), else through the
-// descriptor's entry in /proc. A refusal is remembered, so that it costs one call per run.
-int linkDescriptor(int fd, const std::string &name)
+// Gives an open file a name in the folder, as link(2) would: by the descriptor itself where
+// the kernel lets this writer do so (it spares a walk through /proc on every save), else
+// through the descriptor's entry in /proc. A refusal is remembered, so that it costs one
+// call per run.
+int linkDescriptor(int fd, int folder, const std::string &name)
 {
     static std::atomic<bool> byDescriptorRefused{false};
     const bool tried = !byDescriptorRefused.load(std::memory_order_relaxed);
     if (tried) {
-        if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+        if (::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0)
             return 0;
         if (errno != ENOENT && errno != EPERM && errno != EINVAL)
             return -1;
     }
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    const int result = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    const int result = ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW);
     if (tried && result == 0)
         byDescriptorRefused.store(true, std::memory_order_relaxed); // a refusal, not a missing folder
     return result;
 }
 
 // Links an unnamed temporary file in under a temporary name, just before the rename.
-bool nameTemporary(TemporaryFile &temp, const fs::path &folder, const fs::path &target)
+bool nameTemporary(TemporaryFile &temp, const Folder &folder, std::string_view prefix, pid_t self)
 {
     if (!temp.name.empty())
         return true;
-    const std::string base = (folder / (temporaryPrefix(target) + std::to_string(::getpid()) + ".")).string();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = base + randomSuffix();
-        if (linkDescriptor(temp.fd, name) == 0) {
-            temp.name = name;
+        std::string name = temporaryName(prefix, self);
+        if (linkDescriptor(temp.fd, folder.fd, name) == 0) {
+            temp.name = std::move(name);
             return true;
         }
         if (errno != EEXIST)
@@ -231,12 +266,22 @@ bool saveFileAtomically(const fs::path &path, std::string_view bytes, std::strin
         mode = options.newFileMode ? *options.newFileMode : (0666 & ~currentUmask());
     }
 
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    // One opening of the folder serves the clean-up and the flush of the rename.
-    const std::unique_ptr<DIR, int (*)(DIR *)> folderStream(::opendir(folder.c_str()), ::closedir);
-    if (folderStream)
-        removeLeftoversOfDeadWriters(folderStream.get(), target);
-    TemporaryFile temp = createTemporary(folder, target);
+    // The folder and the file's name in it, by text: the save's every step names them.
+    const std::string &targetText = target.native();
+    const std::size_t slash = targetText.rfind('/');
+    const std::string name = slash == std::string::npos ? targetText : targetText.substr(slash + 1);
+    const std::string folderPath =
+        slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : targetText.substr(0, slash);
+    const Folder folder(folderPath);
+    if (folder.fd < 0) {
+        setError(error, "cannot create a temporary file for", target, errno);
+        return false;
+    }
+    const pid_t self = ::getpid();
+    const std::string prefix = temporaryPrefix(name);
+    if (folder.readable)
+        removeLeftoversOfDeadWriters(folder.fd, prefix, self);
+    TemporaryFile temp = createTemporary(folder, prefix, self);
     if (temp.fd < 0) {
         setError(error, "cannot create a temporary file for", target, errno);
         return false;
@@ -250,24 +295,24 @@ bool saveFileAtomically(const fs::path &path, std::string_view bytes, std::strin
     ok = ok && (::fsync(temp.fd) == 0 || (err = errno, false));
     if (ok)
         saveStep(SaveStep::Flushed);
-    ok = ok && (nameTemporary(temp, folder, target) || (err = errno, false));
+    ok = ok && (nameTemporary(temp, folder, prefix, self) || (err = errno, false));
     if (ok)
         saveStep(SaveStep::Named);
     if (::close(temp.fd) != 0 && ok) {
         ok = false;
         err = errno;
     }
-    ok = ok && (::rename(temp.name.c_str(), target.c_str()) == 0 || (err = errno, false));
+    ok = ok && (::renameat(folder.fd, temp.name.c_str(), folder.fd, name.c_str()) == 0 || (err = errno, false));
     if (!ok) {
         if (!temp.name.empty())
-            ::unlink(temp.name.c_str());
+            ::unlinkat(folder.fd, temp.name.c_str(), 0);
         setError(error, "cannot save", target, err);
         return false;
     }
     saveStep(SaveStep::Replaced);
     // The rename itself reaches the disk with the folder.
-    if (folderStream)
-        ::fsync(::dirfd(folderStream.get()));
+    if (folder.readable)
+        ::fsync(folder.fd);
     return true;
 }
 
