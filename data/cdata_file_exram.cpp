@@ -123,7 +123,7 @@ void CData_FileExRam::Index()
             left = kRoom;
         }
         if (*start == '[') // the value: the line count with this line
-            m_sections->Add(start + 1, static_cast<std::uint32_t>(m_lines->GetCount() - left + 1));
+            m_sections->Add(start + 1, n - 1, static_cast<std::uint32_t>(m_lines->GetCount() - left + 1));
         *line++ = start;
         *size++ = static_cast<std::uint32_t>(n);
         --left;

@@ -119,7 +119,13 @@ CMap_StrPtr::~CMap_StrPtr()
 void CMap_StrPtr::Add(const char *key, std::uint32_t value)
 {
     GrowForOneMore(m_pairs, m_growth);
-    m_pairs.push_back({key, value});
+    m_pairs.push_back({key, value, kUnmeasured});
+}
+
+void CMap_StrPtr::Add(const char *key, std::size_t size, std::uint32_t value)
+{
+    GrowForOneMore(m_pairs, m_growth);
+    m_pairs.push_back({key, value, static_cast<std::uint32_t>(size)});
 }
 
 CMap_StrPtr::Slot &CMap_StrPtr::Probe(std::string_view key, std::uint32_t hash)
@@ -155,7 +161,10 @@ void CMap_StrPtr::IndexNewPairs()
     if (2 * m_pairs.size() > m_slots.size())
         Rehash(std::bit_ceil(std::max<std::size_t>(2 * m_pairs.size(), 16)));
     for (; m_indexed < m_pairs.size(); ++m_indexed) {
-        const std::string_view key(m_pairs[m_indexed].key);
+        Pair &pair = m_pairs[m_indexed];
+        if (pair.size == kUnmeasured)
+            pair.size = static_cast<std::uint32_t>(std::strlen(pair.key));
+        const std::string_view key(pair.key, pair.size);
         const std::uint32_t hash = FoldedHash(key);
         Slot &slot = Probe(key, hash);
         if (slot.pair == 0)

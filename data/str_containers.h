@@ -55,6 +55,8 @@ public:
     CMap_StrPtr &operator=(const CMap_StrPtr &) = delete;
 
     void Add(const char *key, std::uint32_t value);
+    // The same for a key whose size is known (its text need not be ended yet).
+    void Add(const char *key, std::size_t size, std::uint32_t value);
     // The stored key (null when absent) and its value through `value`.
     const char *Lookup(std::string_view key, std::uint32_t *value);
     std::size_t GetCount() const { return m_pairs.size(); }
@@ -67,9 +69,11 @@ public:
     }
 
 private:
+    static constexpr std::uint32_t kUnmeasured = 0xFFFFFFFFu;
     struct Pair {
         const char *key;
         std::uint32_t value;
+        std::uint32_t size; // kUnmeasured: measured when indexed
     };
     // Open addressing in one array, no node per key: a slot holds its key's hash and size,
     // so that most probes decide without reading the key text.
