@@ -34,8 +34,14 @@ CMainDialog::CMainDialog(statview::StateTracer &trace, const platform::StringTab
 
 CMainDialog::~CMainDialog()
 {
+    DetachPort();
+}
+
+void CMainDialog::DetachPort()
+{
     while (m_tmpConnections)
         DeleteTmp(static_cast<CTmpConnection *>(m_tmpConnections));
+    m_port = nullptr;
 }
 
 const char *CMainDialog::CountDownFormat() { return "Der Ruf wird in %d Sekunden abgewiesen."; }
@@ -168,6 +174,8 @@ void CMainDialog::IncomingCallArrived(remote::ConnectionId call)
     if (dialog.result() == CCallInDlg::Result::Open)
         m_view.RunCallIn(dialog);
     m_callInDialogs.erase(dialogId);
+    if (!m_port || !m_states)
+        return; // the program ended while the dialog was open, and the port with it
 
     if (dialog.result() != CCallInDlg::Result::Ok) {
         m_port->AnswerConnect(call, kUserBusy, 0, 0, nullptr, 2);

@@ -50,6 +50,9 @@ public:
     // The port is the manager's for its life; the libraries open on it.
     void SetPort(remote::CIsdnportWnd *port) { m_port = port; }
     void SetStateList(remote::StateList *states) { m_states = states; }
+    // Before the port goes at the program's end: the temporary connections, which use it,
+    // go with it, and what is still queued for the manager then finds no port.
+    void DetachPort();
     ServiceLibraries &Libraries() { return m_libraries; }
 
     void OnCapiNotify(platform::WParam wParam, platform::LParam lParam);

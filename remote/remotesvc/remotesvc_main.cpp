@@ -158,7 +158,9 @@ int main(int argc, char *argv[])
         settings.stateWindow = RectOf(window.StateWindow());
         remotesvc::WriteSettings(profile, settings, states.ColumnWidths());
         remotesvc::DeinitServices(manager.Libraries());
+        manager.DetachPort();
         manager.SetStateList(nullptr);
+        states.SetPort(nullptr);
         port.reset();
         QCoreApplication::exit(0); // quit() would ask the windows, and ours only hide
         return true;

@@ -128,6 +128,25 @@ TEST(IncomingCall, TheFirstLibraryServingTheChosenCodeGetsTheCall)
     EXPECT_TRUE(f.port.answers.empty());
 }
 
+// The program ends (and its port goes) while the confirmation is open: the answer to the
+// dialog reaches no port.
+TEST(IncomingCall, AnEndWhileTheDialogIsOpenLeavesThePortAlone)
+{
+    ManagerFixture f;
+    f.AddLibrary().offers = {{"Konfiguration", 0x81}};
+    std::size_t logged = 0;
+    f.view.onCallIn = [&](CCallInDlg &dialog) {
+        f.manager->DetachPort();
+        f.manager->SetStateList(nullptr);
+        logged = f.port.log.size();
+        dialog.Choose(0);
+    };
+    f.Ring();
+    EXPECT_EQ(f.view.callIns, 1);
+    EXPECT_EQ(f.port.log.size(), logged);
+    EXPECT_TRUE(f.port.answers.empty());
+}
+
 TEST(IncomingCall, DisconnectedClosesTheOpenDialog)
 {
     ManagerFixture f;
@@ -254,6 +273,24 @@ TEST_F(Identification, ACallWhosePipeNeverOpensIsClearedAfterTwoSeconds)
     EXPECT_TRUE(f.port.log.back().starts_with("Alert"));
     f.Advance(20);
     EXPECT_EQ(f.port.log.back(), "DisConnect " + std::to_string(call));
+}
+
+// At the program's end the port goes before the manager: what is still queued for a call
+// in identification reaches no port, and its temporary connection is gone.
+TEST_F(Identification, NothingQueuedReachesThePortOnceItIsDetached)
+{
+    const auto call = AnswerAndOpenPipe();
+    ASSERT_EQ(f.states.RowCount(), 1);
+    const std::size_t logged = f.port.log.size(), sent = f.port.sent.size();
+    f.manager->DetachPort();
+    EXPECT_EQ(f.states.RowCount(), 0);
+    f.Notify(CapiEvent::DataPipeOpen, 0x501);
+    f.Notify(CapiEvent::DataPipeOpened, f.ParameterOf(call));
+    Reply({0x10, 0x00, 0x00, 0x03, 0x01, 0x81, 0x00}, call);
+    f.Ring();
+    f.Advance(3000);
+    EXPECT_EQ(f.port.log.size(), logged);
+    EXPECT_EQ(f.port.sent.size(), sent);
 }
 
 TEST(ServiceNotify, TheCountsDecideWhetherLeavingAsks)
