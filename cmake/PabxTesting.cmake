@@ -2,7 +2,8 @@ include(GoogleTest)
 
 # The main of every test program: each case in fresh folders, also when a program runs whole.
 add_library(pabx_test_main STATIC ${PROJECT_SOURCE_DIR}/testing/case_world_main.cpp)
-target_link_libraries(pabx_test_main PUBLIC GTest::gmock GTest::gtest)
+target_link_libraries(pabx_test_main PUBLIC GTest::gmock GTest::gtest PRIVATE pabx_platform)
+target_include_directories(pabx_test_main PRIVATE ${PROJECT_SOURCE_DIR})
 
 # pabx_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # A GoogleTest program whose every case runs through scripts/hermetic-run, so each

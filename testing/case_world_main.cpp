@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/shared_memory.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -49,11 +51,24 @@ public:
             return;
         std::error_code ec;
         fs::current_path(m_before, ec);
+        RemoveSharedMemoryOfTheWorld();
         fs::remove_all(m_root, ec);
         m_root.clear();
     }
 
 private:
+    // Named shared memory is machine-wide, its names scoped by the runtime folder: what the
+    // case's killed processes could not remove goes with the case's world, so that runs of
+    // the suite do not fill /dev/shm.
+    static void RemoveSharedMemoryOfTheWorld()
+    {
+        const std::string prefix = platform::SharedMemory::systemName("").substr(1);
+        std::error_code ec;
+        for (const auto &entry : fs::directory_iterator("/dev/shm", ec))
+            if (entry.path().filename().string().starts_with(prefix))
+                fs::remove(entry.path(), ec);
+    }
+
     void set(const char *variable, const char *folder) { ::setenv(variable, (m_root / folder).c_str(), 1); }
 
     fs::path m_root;
