@@ -10,22 +10,39 @@
 #include <memory>
 #include <string_view>
 
-// Copies n bytes where n is mostly below sixteen (a key or a value): two overlapping
-// fixed-size copies instead of a call to memcpy, which costs more than such a copy.
+namespace short_bytes {
+
+// The first and the last word of n bytes, which cover them all when n is at most two
+// words: two overlapping fixed-size moves instead of a loop or a call.
+template <class Word> void CopyHeadAndTail(char *to, const char *from, std::size_t n)
+{
+    Word head, tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
+}
+
+template <class Word> bool SameHeadAndTail(const char *a, const char *b, std::size_t n)
+{
+    Word a0, a1, b0, b1;
+    std::memcpy(&a0, a, sizeof a0);
+    std::memcpy(&a1, a + n - sizeof a1, sizeof a1);
+    std::memcpy(&b0, b, sizeof b0);
+    std::memcpy(&b1, b + n - sizeof b1, sizeof b1);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+} // namespace short_bytes
+
+// Copies n bytes where n is mostly below sixteen (a key or a value): a call to memcpy
+// costs more than such a copy.
 inline void CopyShort(char *to, const char *from, std::size_t n)
 {
     if (n >= 8 && n <= 16) {
-        std::uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + n - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + n - 8, &tail, 8);
+        short_bytes::CopyHeadAndTail<std::uint64_t>(to, from, n);
     } else if (n >= 4 && n < 8) {
-        std::uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + n - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + n - 4, &tail, 4);
+        short_bytes::CopyHeadAndTail<std::uint32_t>(to, from, n);
     } else if (n < 4) {
         for (std::size_t i = 0; i < n; ++i)
             to[i] = from[i];
@@ -34,38 +51,17 @@ inline void CopyShort(char *to, const char *from, std::size_t n)
     }
 }
 
-// Whether n bytes are equal, n mostly below 32 (a key, a section name): as CopyShort,
-// overlapping fixed-size loads instead of a byte loop or a call to memcmp.
+// Whether n bytes are equal, n mostly below 32 (a key, a section name): a call to memcmp
+// or a byte loop costs more than such a compare.
 inline bool SameShort(const char *a, const char *b, std::size_t n)
 {
-    if (n > 16 && n <= 32) {
-        std::uint64_t a0, a1, a2, a3, b0, b1, b2, b3;
-        std::memcpy(&a0, a, 8);
-        std::memcpy(&a1, a + 8, 8);
-        std::memcpy(&a2, a + n - 16, 8);
-        std::memcpy(&a3, a + n - 8, 8);
-        std::memcpy(&b0, b, 8);
-        std::memcpy(&b1, b + 8, 8);
-        std::memcpy(&b2, b + n - 16, 8);
-        std::memcpy(&b3, b + n - 8, 8);
-        return ((a0 ^ b0) | (a1 ^ b1) | (a2 ^ b2) | (a3 ^ b3)) == 0;
-    }
-    if (n >= 8 && n <= 16) {
-        std::uint64_t a0, a1, b0, b1;
-        std::memcpy(&a0, a, 8);
-        std::memcpy(&a1, a + n - 8, 8);
-        std::memcpy(&b0, b, 8);
-        std::memcpy(&b1, b + n - 8, 8);
-        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-    }
-    if (n >= 4 && n < 8) {
-        std::uint32_t a0, a1, b0, b1;
-        std::memcpy(&a0, a, 4);
-        std::memcpy(&a1, a + n - 4, 4);
-        std::memcpy(&b0, b, 4);
-        std::memcpy(&b1, b + n - 4, 4);
-        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-    }
+    if (n > 16 && n <= 32)
+        return short_bytes::SameHeadAndTail<std::uint64_t>(a, b, 16) &&
+               short_bytes::SameHeadAndTail<std::uint64_t>(a + n - 16, b + n - 16, 16);
+    if (n >= 8 && n <= 16)
+        return short_bytes::SameHeadAndTail<std::uint64_t>(a, b, n);
+    if (n >= 4 && n < 8)
+        return short_bytes::SameHeadAndTail<std::uint32_t>(a, b, n);
     if (n < 4) {
         for (std::size_t i = 0; i < n; ++i)
             if (a[i] != b[i])
