@@ -14,11 +14,12 @@ unsigned char Fold(char c)
     return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
 }
 
-// Grows like the fixed arrays the indexes are: by the growth step once full.
-template <typename Vector> void GrowForOneMore(Vector &v, std::size_t growth)
+// Grows like the fixed arrays the indexes are: by the growth step once full (by more when
+// n more need more room than a step gives).
+template <typename Vector> void GrowFor(Vector &v, std::size_t n, std::size_t growth)
 {
-    if (v.size() == v.capacity())
-        v.reserve(v.capacity() + std::max<std::size_t>(growth, 1));
+    if (v.capacity() - v.size() < n)
+        v.reserve(std::max(v.capacity() + std::max<std::size_t>(growth, 1), v.size() + n));
 }
 
 } // namespace
@@ -48,13 +49,12 @@ CLst_StrPtr::~CLst_StrPtr()
 
 void CLst_StrPtr::Grow()
 {
-    GrowForOneMore(m_items, m_growth);
+    GrowFor(m_items, 1, m_growth);
 }
 
 const char **CLst_StrPtr::Extend(std::size_t n)
 {
-    if (m_items.capacity() - m_items.size() < n)
-        m_items.reserve(std::max(m_items.capacity() + std::max<std::size_t>(m_growth, 1), m_items.size() + n));
+    GrowFor(m_items, n, m_growth);
     m_items.resize(m_items.size() + n);
     return m_items.data() + m_items.size() - n;
 }
@@ -118,13 +118,12 @@ CMap_StrPtr::~CMap_StrPtr()
 
 void CMap_StrPtr::Add(const char *key, std::uint32_t value)
 {
-    GrowForOneMore(m_pairs, m_growth);
-    m_pairs.push_back({key, value, kUnmeasured});
+    Add(key, kUnmeasured, value);
 }
 
 void CMap_StrPtr::Add(const char *key, std::size_t size, std::uint32_t value)
 {
-    GrowForOneMore(m_pairs, m_growth);
+    GrowFor(m_pairs, 1, m_growth);
     m_pairs.push_back({key, value, static_cast<std::uint32_t>(size)});
 }
 
